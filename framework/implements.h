@@ -25,8 +25,13 @@ public:
     static void unlock() noexcept { count_.fetch_sub(1, std::memory_order_relaxed); }
     static long count() noexcept { return count_.load(std::memory_order_relaxed); }
 
+    // The DLL's own handle, recorded by its entry point (resources, type library, path).
+    static HINSTANCE instance() noexcept { return instance_; }
+    static void set_instance(HINSTANCE h) noexcept { instance_ = h; }
+
 private:
     static inline std::atomic<long> count_{0};
+    static inline HINSTANCE instance_ = nullptr;
 };
 
 namespace detail {
