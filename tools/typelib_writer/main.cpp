@@ -1,0 +1,52 @@
+// Build step: writes the type library of this architecture, the interfaces
+// header and the interface-identifier resources, all from one description.
+//   typelib_writer <tavlayer.tlb> <tavlayer.h> <interface_ids.rc>
+#include "tools/typelib_writer/header_writer.h"
+#include "tools/typelib_writer/interface_id_resources.h"
+#include "tools/typelib_writer/type_library_writer.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::wstring widen(const char* s) { return std::wstring(s, s + std::char_traits<char>::length(s)); }
+
+// Leaves an unchanged file alone, so that what includes it is not rebuilt.
+bool write_if_changed(const char* path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream old;
+    old << in.rdbuf();
+    if (in && old.str() == text) return true;
+    in.close();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: typelib_writer <type library> <header> <resource script>\n");
+        return 2;
+    }
+    const auto& library = tav::type_description::tavlayer;
+    const SYSKIND syskind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
+    try {
+        if (FAILED(CoInitialize(nullptr))) throw tav::tools::write_error{E_FAIL, "CoInitialize"};
+        tav::tools::write_type_library(library, syskind, widen(argv[1]));
+        CoUninitialize();
+    } catch (const tav::tools::write_error& e) {
+        std::fprintf(stderr, "typelib_writer: %s failed: 0x%08lx\n", e.step.c_str(), static_cast<unsigned long>(e.hr));
+        return 1;
+    }
+    if (!write_if_changed(argv[2], tav::tools::header_text(library)) ||
+        !write_if_changed(argv[3], tav::tools::interface_id_resources(library))) {
+        std::fprintf(stderr, "typelib_writer: cannot write %s or %s\n", argv[2], argv[3]);
+        return 1;
+    }
+    return 0;
+}
