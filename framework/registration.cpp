@@ -1,0 +1,147 @@
+#include "framework/registration.h"
+
+#include "framework/com_ptr.h"
+#include "framework/error.h"
+#include "framework/registry_key.h"
+
+#include <oleauto.h>
+
+#include <optional>
+#include <string>
+
+namespace tav {
+namespace {
+
+constexpr bool win64 = sizeof(void*) == 8;
+constexpr SYSKIND own_syskind = win64 ? SYS_WIN64 : SYS_WIN32;
+constexpr std::wstring_view own_syskind_key = win64 ? L"\\win64" : L"\\win32";
+constexpr std::wstring_view other_syskind_key = win64 ? L"\\win32" : L"\\win64";
+// The registry view of the other architecture's classes.
+constexpr REGSAM other_view = win64 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+
+void check(HRESULT hr) {
+    if (FAILED(hr)) throw hresult_error{propagate(hr)};
+}
+
+std::wstring text_of(const GUID& guid) {
+    wchar_t text[39];
+    StringFromGUID2(guid, text, 39);
+    return text;
+}
+
+bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
+    if (!text) return false;
+    const std::wstring expected = text_of(guid);
+    return CompareStringOrdinal(text->c_str(), static_cast<int>(text->size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::wstring module_path(HMODULE module) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) check(HRESULT_FROM_WIN32(GetLastError()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring version_of(const server_registration& server) {
+    return std::to_wstring(server.major) + L"." + std::to_wstring(server.minor);
+}
+
+std::wstring class_key(const control_registration& control) { return L"CLSID\\" + text_of(*control.clsid); }
+
+void register_type_library(const std::wstring& path) {
+    com_ptr<ITypeLib> library;
+    check(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put()));
+    std::wstring file = path;  // RegisterTypeLib takes a non-const string
+    check(RegisterTypeLib(library.get(), file.data(), nullptr));
+}
+
+void register_control(const server_registration& server, const control_registration& control,
+                      const std::wstring& path) {
+    const std::wstring misc_status = std::to_wstring(control.misc_status);
+
+    const registry_key key = registry_key::create(HKEY_CLASSES_ROOT, class_key(control));
+    key.set(L"", control.prog_id);
+    registry_key::create(key.get(), L"ProgID").set(L"", control.prog_id);
+    registry_key::create(key.get(), L"Control");
+    const registry_key misc = registry_key::create(key.get(), L"MiscStatus");
+    misc.set(L"", misc_status);
+    registry_key::create(misc.get(), L"1").set(L"", misc_status);  // DVASPECT_CONTENT
+    registry_key::create(key.get(), L"ToolboxBitmap32").set(L"", path + L", " + std::to_wstring(control.toolbox_bitmap));
+    const registry_key server_key = registry_key::create(key.get(), L"InprocServer32");
+    server_key.set(L"", path);
+    server_key.set(L"ThreadingModel", server.threading_model);
+    registry_key::create(key.get(), L"TypeLib").set(L"", text_of(*server.type_library));
+    registry_key::create(key.get(), L"Version").set(L"", version_of(server));
+
+    const registry_key prog_id = registry_key::create(HKEY_CLASSES_ROOT, control.prog_id);
+    prog_id.set(L"", control.prog_id);
+    registry_key::create(prog_id.get(), L"CLSID").set(L"", text_of(*control.clsid));
+}
+
+// The ProgID key is one for both architectures: it goes only with the last
+// class key that uses it, and only if it still names this class.
+void unregister_prog_id(const control_registration& control) {
+    {
+        const registry_key clsid = registry_key::open(HKEY_CLASSES_ROOT, std::wstring(control.prog_id) + L"\\CLSID");
+        if (!clsid || !same_guid_text(clsid.get(L""), *control.clsid)) return;
+    }
+    if (registry_key::open(HKEY_CLASSES_ROOT, class_key(control), other_view)) return;
+    registry_key::delete_tree(HKEY_CLASSES_ROOT, control.prog_id);
+}
+
+// TypeLib\{libid}\<major>.<minor>\<lcid> (the numbers in hexadecimal), as
+// RegisterTypeLib writes it.
+std::wstring type_library_key(const server_registration& server) {
+    wchar_t version[32];
+    wsprintfW(version, L"\\%x.%x\\%lx", server.major, server.minor, static_cast<unsigned long>(LOCALE_NEUTRAL));
+    return L"TypeLib\\" + text_of(*server.type_library) + version;
+}
+
+// The TypeLib key is one for both architectures, and UnRegisterTypeLib
+// removes the interface keys of both: while the other architecture's
+// registration stands, only this architecture's entry goes.
+void unregister_type_library(const server_registration& server) {
+    const std::wstring key = type_library_key(server);
+    const auto entry = [&key](std::wstring_view syskind) {
+        std::wstring path = key;
+        return path += syskind;
+    };
+    if (registry_key::open(HKEY_CLASSES_ROOT, entry(other_syskind_key))) {
+        registry_key::delete_tree(HKEY_CLASSES_ROOT, entry(own_syskind_key));
+        return;
+    }
+    const HRESULT hr = UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind);
+    if (hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_LIBNOTREGISTERED) return;  // nothing of ours left
+    check(hr);
+}
+
+}  // namespace
+
+HRESULT register_server(const server_registration& server, HMODULE module) noexcept {
+    return guarded([&] {
+        const std::wstring path = module_path(module);
+        register_type_library(path);
+        for (const control_registration& control : server.controls) register_control(server, control, path);
+        return S_OK;
+    });
+}
+
+HRESULT unregister_server(const server_registration& server) noexcept {
+    return guarded([&] {
+        for (const control_registration& control : server.controls) {
+            registry_key::delete_tree(HKEY_CLASSES_ROOT, class_key(control));
+            unregister_prog_id(control);
+        }
+        unregister_type_library(server);
+        return S_OK;
+    });
+}
+
+}  // namespace tav
