@@ -47,6 +47,12 @@ struct hresult_error {
     HRESULT hr;
 };
 
+// Below an ABI boundary: a failed step leaves through guarded() with its HRESULT
+// (and whatever error information the step set).
+inline void throw_if_failed(HRESULT hr) {
+    if (FAILED(hr)) throw hresult_error{hr};
+}
+
 // Runs body at an ABI entry point: no exception crosses it.
 template <class Body>
 HRESULT guarded(Body&& body) noexcept {

@@ -56,15 +56,22 @@ struct query_table<Self, First, Rest...> {
     }
 };
 
+// Base through I, or null when I does not derive from Base.
+template <class Base, class I, class Self>
+Base* as_base(Self* self) noexcept {
+    if constexpr (std::is_base_of_v<Base, I>)
+        return static_cast<I*>(self);
+    else
+        return nullptr;
+}
+
 // Bases that COM clients ask for by their own IID.
 template <class Self, class Base, class... I>
 void* find_base(Self* self, REFIID riid) noexcept {
     if constexpr (some_derives<Base, I...>) {
         if (riid == __uuidof(Base)) {
             void* found = nullptr;
-            ((found = found ? found
-                            : (std::is_base_of_v<Base, I> ? static_cast<Base*>(static_cast<I*>(self)) : nullptr)),
-             ...);
+            ((found = found ? found : as_base<Base, I>(self)), ...);
             return found;
         }
     }

@@ -1,0 +1,61 @@
+#pragma once
+// One connection point of a control for one event interface, and the list of
+// sinks advised on it. It lives inside its control and shares the control's
+// reference count: whoever holds the point keeps the control.
+//
+// fire() may run host code that unadvises any sink, advises new ones or
+// releases the control: it delivers to the sinks advised when it started that
+// are still advised when their turn comes, and holds the control meanwhile.
+#include <windows.h>
+
+#include <ocidl.h>
+#include <olectl.h>
+
+#include "framework/com_ptr.h"
+
+#include <vector>
+
+namespace tav {
+
+class connection_point final : public IConnectionPoint {
+public:
+    connection_point(IConnectionPointContainer& container, REFIID events) noexcept
+        : container_(container), events_(events) {}
+    connection_point(const connection_point&) = delete;
+    connection_point& operator=(const connection_point&) = delete;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override;
+    STDMETHODIMP_(ULONG) AddRef() noexcept override { return container_.AddRef(); }
+    STDMETHODIMP_(ULONG) Release() noexcept override { return container_.Release(); }
+
+    STDMETHODIMP GetConnectionInterface(IID* iid) noexcept override;
+    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** out) noexcept override;
+    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) noexcept override;
+    STDMETHODIMP Unadvise(DWORD cookie) noexcept override;
+    STDMETHODIMP EnumConnections(IEnumConnections** out) noexcept override;
+
+    const IID& events() const noexcept { return events_; }
+    size_t sink_count() const noexcept { return sinks_.size(); }
+
+    // Calls member (no arguments) on every advised sink. Failures of a sink
+    // do not stop delivery to the others.
+    void fire(DISPID member) noexcept;
+
+    // Drops every sink (the control is going away).
+    void disconnect_all() noexcept;
+
+private:
+    struct sink {
+        DWORD cookie;
+        com_ptr<IUnknown> advised;  // as the host gave it, for EnumConnections
+        com_ptr<IDispatch> dispatch;
+    };
+    bool advised(DWORD cookie) const noexcept;
+
+    IConnectionPointContainer& container_;
+    IID events_;
+    std::vector<sink> sinks_;
+    DWORD next_cookie_ = 1;
+};
+
+}  // namespace tav

@@ -1,0 +1,145 @@
+// Windowed in-place activation, in the order Wine's container (and others)
+// expect: CanInPlaceActivate, OnInPlaceActivate, GetWindow, GetWindowContext,
+// then a child window of the container's window at the position it gives.
+#include "framework/control_base.h"
+
+#include "framework/control_window.h"
+#include "framework/error.h"
+
+namespace tav {
+
+STDMETHODIMP control_base::DoVerb(LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND, LPCRECT) noexcept {
+    const auto alive = hold();
+    switch (verb) {
+        case OLEIVERB_PRIMARY:
+        case OLEIVERB_SHOW:
+        case OLEIVERB_INPLACEACTIVATE:
+            return activate_in_place(active_site, false);
+        case OLEIVERB_UIACTIVATE:
+            return activate_in_place(active_site, true);
+        case OLEIVERB_HIDE:
+            UIDeactivate();
+            if (window_) ShowWindow(window_, SW_HIDE);
+            return S_OK;
+        case OLEIVERB_DISCARDUNDOSTATE:
+            return S_OK;
+        case OLEIVERB_OPEN:
+            return OLEOBJ_S_CANNOT_DOVERB_NOW;
+        default:
+            return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
+    }
+}
+
+HRESULT control_base::activate_in_place(IOleClientSite* active_site, bool ui_activate_too) noexcept {
+    if (!in_place_site_) {
+        IOleClientSite* site = active_site ? active_site : client_site_.get();
+        if (!site) return E_UNEXPECTED;
+        com_ptr<IOleInPlaceSite> in_place;
+        TAV_RETURN_IF_FAILED(site->QueryInterface(IID_IOleInPlaceSite, in_place.put_void()));
+        const HRESULT can = in_place->CanInPlaceActivate();
+        if (can != S_OK) return FAILED(can) ? can : OLE_E_NOT_INPLACEACTIVE;
+        TAV_RETURN_IF_FAILED(in_place->OnInPlaceActivate());
+        in_place_site_ = std::move(in_place);
+    }
+    if (!window_) {
+        HWND parent = nullptr;
+        com_ptr<IOleInPlaceFrame> frame;
+        com_ptr<IOleInPlaceUIWindow> document;
+        RECT position{};
+        RECT clip{};
+        OLEINPLACEFRAMEINFO frame_info{};
+        frame_info.cb = sizeof(frame_info);
+        HRESULT hr = in_place_site_->GetWindow(&parent);
+        if (SUCCEEDED(hr))
+            hr = in_place_site_->GetWindowContext(frame.put(), document.put(), &position, &clip, &frame_info);
+        if (SUCCEEDED(hr)) hr = create_window(parent, position, clip);
+        if (FAILED(hr)) {
+            auto site = std::move(in_place_site_);
+            site->OnInPlaceDeactivate();
+            return hr;
+        }
+    }
+    ShowWindow(window_, SW_SHOWNA);
+    return ui_activate_too ? ui_activate() : S_OK;
+}
+
+HRESULT control_base::ui_activate() noexcept {
+    if (ui_active_) return S_OK;
+    TAV_RETURN_IF_FAILED(in_place_site_->OnUIActivate());
+    ui_active_ = true;
+    RECT position{};
+    RECT clip{};
+    OLEINPLACEFRAMEINFO frame_info{};
+    frame_info.cb = sizeof(frame_info);
+    if (SUCCEEDED(in_place_site_->GetWindowContext(frame_.put(), document_.put(), &position, &clip, &frame_info))) {
+        if (frame_) frame_->SetActiveObject(this, nullptr);
+        if (document_) document_->SetActiveObject(this, nullptr);
+    }
+    SetFocus(window_);
+    return S_OK;
+}
+
+STDMETHODIMP control_base::UIDeactivate() noexcept {
+    if (!ui_active_) return S_OK;
+    const auto alive = hold();
+    ui_active_ = false;
+    if (auto document = std::move(document_)) document->SetActiveObject(nullptr, nullptr);
+    if (auto frame = std::move(frame_)) frame->SetActiveObject(nullptr, nullptr);
+    if (in_place_site_) in_place_site_->OnUIDeactivate(FALSE);
+    return S_OK;
+}
+
+STDMETHODIMP control_base::InPlaceDeactivate() noexcept {
+    const auto alive = hold();
+    UIDeactivate();
+    destroy_window();
+    if (auto site = std::move(in_place_site_)) site->OnInPlaceDeactivate();
+    return S_OK;
+}
+
+STDMETHODIMP control_base::GetWindow(HWND* window) noexcept {
+    if (!window) return E_POINTER;
+    *window = window_;
+    return window_ ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP control_base::SetObjectRects(LPCRECT position, LPCRECT clip) noexcept {
+    if (!position || !clip) return E_POINTER;
+    if (window_) fit_window(*position, *clip);
+    return S_OK;
+}
+
+HRESULT control_base::create_window(HWND parent, const RECT& position, const RECT& clip) noexcept {
+    window_ = create_control_window(parent, position, *this);
+    if (!window_) return raise(HRESULT_FROM_WIN32(GetLastError()), L"The control's window cannot be created");
+    fit_window(position, clip);
+    return S_OK;
+}
+
+void control_base::fit_window(const RECT& position, const RECT& clip) noexcept {
+    SetWindowPos(window_, nullptr, position.left, position.top, position.right - position.left,
+                 position.bottom - position.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Whatever the container clips off is not shown; the face itself never moves.
+    RECT visible{};
+    IntersectRect(&visible, &position, &clip);  // empty when they do not meet
+    if (EqualRect(&visible, &position)) {
+        SetWindowRgn(window_, nullptr, TRUE);
+        return;
+    }
+    OffsetRect(&visible, -position.left, -position.top);
+    if (HRGN region = CreateRectRgnIndirect(&visible)) SetWindowRgn(window_, region, TRUE);  // the window owns it
+}
+
+void control_base::destroy_window() noexcept {
+    if (!window_) return;
+    HWND window = window_;
+    window_ = nullptr;
+    DestroyWindow(window);
+}
+
+void control_base::face_changed() noexcept {
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    if (view_sink_) view_sink_->OnViewChange(DVASPECT_CONTENT, -1);
+}
+
+}  // namespace tav

@@ -1,0 +1,116 @@
+// The control as an embedded object: its client site, extent, status flags and
+// advise sinks (IOleObject), and its interfaces beyond the listed ones.
+#include "framework/control_base.h"
+
+#include "framework/error.h"
+#include "framework/twips.h"
+
+namespace tav {
+
+control_base::control_base(const control_identity& identity, std::unique_ptr<face> surface) noexcept
+    : identity_(identity),
+      face_(std::move(surface)),
+      events_(*this, *identity.events),
+      extent_{twips_to_himetric(face_->width()), twips_to_himetric(face_->height())} {
+    face_->set_observer(this);
+}
+
+control_base::~control_base() {
+    // The last reference is gone, so no site is using the control any more:
+    // tear down without calling back into one.
+    face_->set_observer(nullptr);
+    destroy_window();
+    events_.disconnect_all();
+}
+
+void* control_base::query_more(REFIID riid) noexcept {
+    if (riid == IID_IDispatch || riid == *identity_.dual) return dual_interface();
+    return nullptr;
+}
+
+STDMETHODIMP control_base::SetClientSite(IOleClientSite* site) noexcept {
+    const auto alive = hold();
+    if (!site) InPlaceDeactivate();
+    client_site_ = com_ptr<IOleClientSite>::from(site);
+    return S_OK;
+}
+
+STDMETHODIMP control_base::GetClientSite(IOleClientSite** site) noexcept {
+    if (!site) return E_POINTER;
+    *site = client_site_.copy().detach();
+    return S_OK;
+}
+
+STDMETHODIMP control_base::Close(DWORD) noexcept {
+    const auto alive = hold();
+    InPlaceDeactivate();
+    if (ole_advise_) ole_advise_->SendOnClose();
+    return S_OK;
+}
+
+STDMETHODIMP control_base::GetMoniker(DWORD, DWORD, IMoniker** out) noexcept {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP control_base::GetClipboardData(DWORD, IDataObject** out) noexcept {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP control_base::EnumVerbs(IEnumOLEVERB** out) noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return OleRegEnumVerbs(*identity_.clsid, out);
+}
+
+STDMETHODIMP control_base::GetUserClassID(CLSID* clsid) noexcept { return GetClassID(clsid); }
+
+STDMETHODIMP control_base::GetUserType(DWORD form, LPOLESTR* type) noexcept {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    return OleRegGetUserType(*identity_.clsid, form, type);
+}
+
+STDMETHODIMP control_base::SetExtent(DWORD aspect, SIZEL* size) noexcept {
+    if (!size) return E_POINTER;
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    // Only recorded: the window is sized by SetObjectRects, and the face never
+    // scales (a smaller control shows less of it).
+    extent_ = *size;
+    return S_OK;
+}
+
+STDMETHODIMP control_base::GetExtent(DWORD aspect, SIZEL* size) noexcept {
+    if (!size) return E_POINTER;
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    *size = extent_;
+    return S_OK;
+}
+
+STDMETHODIMP control_base::Advise(IAdviseSink* sink, DWORD* cookie) noexcept {
+    if (cookie) *cookie = 0;
+    if (!sink || !cookie) return E_POINTER;
+    if (!ole_advise_) TAV_RETURN_IF_FAILED(CreateOleAdviseHolder(ole_advise_.put()));
+    return ole_advise_->Advise(sink, cookie);
+}
+
+STDMETHODIMP control_base::Unadvise(DWORD cookie) noexcept {
+    if (!ole_advise_) return OLE_E_NOCONNECTION;
+    return ole_advise_->Unadvise(cookie);
+}
+
+STDMETHODIMP control_base::EnumAdvise(IEnumSTATDATA** out) noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!ole_advise_) return S_OK;  // no connections: no enumerator
+    return ole_advise_->EnumAdvise(out);
+}
+
+STDMETHODIMP control_base::GetMiscStatus(DWORD, DWORD* status) noexcept {
+    if (!status) return E_POINTER;
+    *status = identity_.misc_status;
+    return S_OK;
+}
+
+}  // namespace tav

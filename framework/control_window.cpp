@@ -1,0 +1,121 @@
+#include "framework/control_window.h"
+
+#include "framework/control_base.h"
+#include "framework/gdi.h"
+#include "framework/twips.h"
+
+#include <mutex>
+
+namespace tav {
+namespace {
+
+constexpr wchar_t class_name[] = L"tavlayer control";
+
+HINSTANCE this_module() noexcept {
+    HMODULE found = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&this_module), &found);
+    return found;
+}
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+
+// The class is registered while a window of it exists, so that no
+// registration outlives the module whose procedure it names.
+class window_class {
+public:
+    static bool acquire() noexcept {
+        const std::lock_guard hold(lock());
+        if (users() == 0) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof(wc);
+            wc.style = CS_DBLCLKS;
+            wc.lpfnWndProc = &window_procedure;
+            wc.hInstance = this_module();
+            wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+            wc.lpszClassName = class_name;
+            if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+        }
+        ++users();
+        return true;
+    }
+    static void release() noexcept {
+        const std::lock_guard hold(lock());
+        if (users() > 0 && --users() == 0) UnregisterClassW(class_name, this_module());
+    }
+
+private:
+    static std::mutex& lock() noexcept {
+        static std::mutex m;
+        return m;
+    }
+    static int& users() noexcept {
+        static int n = 0;
+        return n;
+    }
+};
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* control = reinterpret_cast<control_base*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+        window_class::release();
+        return result;
+    }
+    if (!control) return DefWindowProcW(window, message, wparam, lparam);
+    return control_window_procedure(*control, window, message, wparam, lparam);
+}
+
+}  // namespace
+
+HWND create_control_window(HWND parent, const RECT& position, control_base& control) noexcept {
+    if (!window_class::acquire()) return nullptr;
+    HWND window = CreateWindowExW(0, class_name, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                  position.left, position.top, position.right - position.left,
+                                  position.bottom - position.top, parent, nullptr, this_module(), &control);
+    if (!window) {
+        const DWORD error = GetLastError();
+        window_class::release();
+        SetLastError(error ? error : ERROR_INVALID_WINDOW_HANDLE);
+    }
+    return window;
+}
+
+LRESULT control_window_procedure(control_base& control, HWND window, UINT message, WPARAM wparam,
+                                 LPARAM lparam) noexcept {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // WM_PAINT covers every pixel
+        case WM_PAINT:
+            control.paint(window);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+void control_base::paint(HWND window) noexcept {
+    const paint_scope paint(window);
+    if (!paint.dc()) return;
+    RECT client{};
+    GetClientRect(window, &client);
+    // Drawn off screen first, so a repaint does not flicker.
+    unique_memory_dc buffer(paint.dc());
+    unique_bitmap bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
+    if (!buffer || !bitmap) {
+        face_->draw(paint.dc(), {0, 0}, client, screen_twips_per_pixel());
+        return;
+    }
+    {
+        const selection with_bitmap(buffer.get(), bitmap.get());
+        face_->draw(buffer.get(), {0, 0}, client, screen_twips_per_pixel());
+        BitBlt(paint.dc(), 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
+    }
+}
+
+}  // namespace tav

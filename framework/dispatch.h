@@ -1,0 +1,57 @@
+#pragma once
+// IDispatch for a dual interface from the module's type library:
+//   class control : ..., public dual_dispatch<control, _Control> { ... };
+// Invoke goes through the interface's vtable type info, after the arguments
+// have been brought to the declared types (see dispatch_arguments.h). A member
+// that fails with error information reaches the caller as DISP_E_EXCEPTION
+// with that information in EXCEPINFO.
+#include <windows.h>
+
+#include <oaidl.h>
+
+namespace tav {
+namespace dispatch {
+
+HRESULT type_info_count(REFIID dual, UINT* count) noexcept;
+HRESULT type_info(REFIID dual, UINT index, ITypeInfo** out) noexcept;
+HRESULT ids_of_names(REFIID dual, REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) noexcept;
+HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD flags, DISPPARAMS* params,
+               VARIANT* result, EXCEPINFO* exception, UINT* arg_error) noexcept;
+
+}  // namespace dispatch
+
+// Derived provides identity() (as implements<> does); the dual interface
+// shares its IUnknown, so there is one object and one reference count.
+template <class Derived, class Dual>
+class dual_dispatch : public Dual {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override {
+        return outer()->QueryInterface(riid, out);
+    }
+    STDMETHODIMP_(ULONG) AddRef() noexcept override { return outer()->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() noexcept override { return outer()->Release(); }
+
+    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
+        return dispatch::type_info_count(__uuidof(Dual), count);
+    }
+    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** out) noexcept override {
+        return dispatch::type_info(__uuidof(Dual), index, out);
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
+        return dispatch::ids_of_names(__uuidof(Dual), riid, names, count, ids);
+    }
+    STDMETHODIMP Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* arg_error) noexcept override {
+        return dispatch::invoke(__uuidof(Dual), static_cast<Dual*>(this), member, riid, flags, params, result,
+                                exception, arg_error);
+    }
+
+protected:
+    dual_dispatch() noexcept = default;
+    ~dual_dispatch() = default;
+
+private:
+    IUnknown* outer() noexcept { return static_cast<Derived*>(this)->identity(); }
+};
+
+}  // namespace tav

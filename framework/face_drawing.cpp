@@ -1,0 +1,70 @@
+// How a face looks: the surface in the button-face colour, each picture box
+// with a sunken border and its picture stretched over the inside, each visible
+// circle filled solid with a thin black outline, each label in the default GUI
+// font, black, on the surface.
+#include "framework/face.h"
+
+#include "framework/gdi.h"
+
+#include <olectl.h>
+
+namespace tav {
+namespace {
+
+RECT to_pixels(const twips_rect& r, POINT origin, twips_per_pixel scale) noexcept {
+    return {origin.x + twips_to_pixels(r.left, scale.x), origin.y + twips_to_pixels(r.top, scale.y),
+            origin.x + twips_to_pixels(r.left + r.width, scale.x), origin.y + twips_to_pixels(r.top + r.height, scale.y)};
+}
+
+void fill(HDC dc, const RECT& area, COLORREF colour) noexcept {
+    unique_brush brush(CreateSolidBrush(colour));
+    if (brush) FillRect(dc, &area, brush.get());
+}
+
+void draw_picture_box(HDC dc, const face_picture& box, RECT area, COLORREF surface) noexcept {
+    fill(dc, area, surface);
+    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (!box.picture()) return;
+    com_ptr<IPicture> picture;
+    if (FAILED(box.picture()->QueryInterface(IID_IPicture, picture.put_void()))) return;
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    if (FAILED(picture->get_Width(&width)) || FAILED(picture->get_Height(&height))) return;
+    const saved_dc_state state(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    // HIMETRIC runs upwards: the source starts at the picture's bottom edge.
+    picture->Render(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, 0, height, width,
+                    -height, nullptr);
+}
+
+void draw_shape(HDC dc, const face_shape& shape, const RECT& area) noexcept {
+    if (!shape.visible()) return;
+    unique_brush brush(CreateSolidBrush(shape.fill_colour()));
+    unique_pen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    const selection with_brush(dc, brush.get());
+    const selection with_pen(dc, pen.get());
+    Ellipse(dc, area.left, area.top, area.right, area.bottom);
+}
+
+void draw_label(HDC dc, const face_label& label, RECT area) noexcept {
+    const selection with_font(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const std::wstring_view text = label.text();
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &area, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+}  // namespace
+
+void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) const noexcept {
+    if (!dc) return;
+    const saved_dc_state state(dc);
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    const COLORREF surface = GetSysColor(COLOR_BTNFACE);
+    fill(dc, clip, surface);
+    for (const auto& box : pictures_) draw_picture_box(dc, *box, to_pixels(box->bounds(), origin, scale), surface);
+    for (const auto& shape : shapes_) draw_shape(dc, *shape, to_pixels(shape->bounds(), origin, scale));
+    for (const auto& label : labels_) draw_label(dc, *label, to_pixels(label->bounds(), origin, scale));
+}
+
+}  // namespace tav

@@ -1,0 +1,105 @@
+#pragma once
+// Owners for GDI objects and device-context state: every handle a drawing
+// routine makes is given back on every path.
+#include <windows.h>
+
+#include <utility>
+
+namespace tav {
+
+// A pen, brush, font, bitmap or region made by the caller (not a stock object).
+template <class Handle>
+class unique_gdi {
+public:
+    unique_gdi() noexcept = default;
+    explicit unique_gdi(Handle h) noexcept : h_(h) {}
+    unique_gdi(unique_gdi&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    unique_gdi& operator=(unique_gdi&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.h_, nullptr));
+        return *this;
+    }
+    unique_gdi(const unique_gdi&) = delete;
+    unique_gdi& operator=(const unique_gdi&) = delete;
+    ~unique_gdi() { reset(); }
+
+    Handle get() const noexcept { return h_; }
+    explicit operator bool() const noexcept { return h_ != nullptr; }
+    [[nodiscard]] Handle detach() noexcept { return std::exchange(h_, nullptr); }
+    void reset(Handle h = nullptr) noexcept {
+        Handle old = std::exchange(h_, h);
+        if (old && old != h) DeleteObject(old);
+    }
+
+private:
+    Handle h_ = nullptr;
+};
+
+using unique_pen = unique_gdi<HPEN>;
+using unique_brush = unique_gdi<HBRUSH>;
+using unique_font = unique_gdi<HFONT>;
+using unique_bitmap = unique_gdi<HBITMAP>;
+using unique_region = unique_gdi<HRGN>;
+
+// A memory device context (CreateCompatibleDC).
+class unique_memory_dc {
+public:
+    explicit unique_memory_dc(HDC compatible_with) noexcept : dc_(CreateCompatibleDC(compatible_with)) {}
+    unique_memory_dc(const unique_memory_dc&) = delete;
+    unique_memory_dc& operator=(const unique_memory_dc&) = delete;
+    ~unique_memory_dc() {
+        if (dc_) DeleteDC(dc_);
+    }
+    HDC get() const noexcept { return dc_; }
+    explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+private:
+    HDC dc_;
+};
+
+// Selects an object into a DC for one scope and puts the previous one back.
+class selection {
+public:
+    selection(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
+    selection(const selection&) = delete;
+    selection& operator=(const selection&) = delete;
+    ~selection() {
+        if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// Saves a DC's whole state (clip region, colours, modes) for one scope.
+class saved_dc_state {
+public:
+    explicit saved_dc_state(HDC dc) noexcept : dc_(dc), id_(SaveDC(dc)) {}
+    saved_dc_state(const saved_dc_state&) = delete;
+    saved_dc_state& operator=(const saved_dc_state&) = delete;
+    ~saved_dc_state() {
+        if (id_) RestoreDC(dc_, id_);
+    }
+
+private:
+    HDC dc_;
+    int id_;
+};
+
+// BeginPaint / EndPaint.
+class paint_scope {
+public:
+    explicit paint_scope(HWND window) noexcept : window_(window) { dc_ = BeginPaint(window, &paint_); }
+    paint_scope(const paint_scope&) = delete;
+    paint_scope& operator=(const paint_scope&) = delete;
+    ~paint_scope() { EndPaint(window_, &paint_); }
+    HDC dc() const noexcept { return dc_; }
+    const RECT& area() const noexcept { return paint_.rcPaint; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+}  // namespace tav
