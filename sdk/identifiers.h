@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <guiddef.h>
+#include <oaidl.h>
 
 namespace tav::sdk {
 
