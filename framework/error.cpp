@@ -45,18 +45,15 @@ std::wstring system_text(HRESULT hr) {
     return text;
 }
 
-}  // namespace
-
-HRESULT code_of(error_kind kind) noexcept { return entry(kind).code; }
-std::wstring_view text_of(error_kind kind) noexcept { return entry(kind).text; }
-
-HRESULT raise(HRESULT hr, std::wstring_view description) noexcept {
+// Error information with the given source (ours unless a callee named its own).
+HRESULT set_error_info(HRESULT hr, std::wstring_view source, std::wstring_view description) noexcept {
     if (SUCCEEDED(hr)) return hr;
     com_ptr<ICreateErrorInfo> create;
     if (FAILED(CreateErrorInfo(create.put()))) return hr;
     try {
+        unique_bstr source_text(source);
         unique_bstr text(description);
-        create->SetSource(const_cast<LPOLESTR>(source_name));
+        create->SetSource(source_text.get());
         create->SetDescription(text.get());
     } catch (...) {
         return hr;
@@ -64,6 +61,15 @@ HRESULT raise(HRESULT hr, std::wstring_view description) noexcept {
     com_ptr<IErrorInfo> info;
     if (SUCCEEDED(create.query(info))) SetErrorInfo(0, info.get());
     return hr;
+}
+
+}  // namespace
+
+HRESULT code_of(error_kind kind) noexcept { return entry(kind).code; }
+std::wstring_view text_of(error_kind kind) noexcept { return entry(kind).text; }
+
+HRESULT raise(HRESULT hr, std::wstring_view description) noexcept {
+    return set_error_info(hr, source_name, description);
 }
 
 HRESULT raise(error_kind kind) noexcept { return raise(entry(kind).code, entry(kind).text); }
@@ -91,7 +97,7 @@ HRESULT propagate(HRESULT hr, EXCEPINFO& info) noexcept {
     if (hr != DISP_E_EXCEPTION) return propagate(hr);
     HRESULT code = info.scode ? info.scode : (info.wCode ? MAKE_HRESULT(1, FACILITY_CONTROL, info.wCode) : E_FAIL);
     if (description.empty()) return propagate(code);
-    return raise(code, description.view());
+    return set_error_info(code, source.empty() ? std::wstring_view(source_name) : source.view(), description.view());
 }
 
 void clear_error_info() noexcept { SetErrorInfo(0, nullptr); }
