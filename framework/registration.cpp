@@ -113,13 +113,12 @@ void unregister_type_library(const server_registration& server) {
         std::wstring path = key;
         return path += syskind;
     };
+    if (!registry_key::open(HKEY_CLASSES_ROOT, entry(own_syskind_key))) return;  // not registered
     if (registry_key::open(HKEY_CLASSES_ROOT, entry(other_syskind_key))) {
         registry_key::delete_tree(HKEY_CLASSES_ROOT, entry(own_syskind_key));
         return;
     }
-    const HRESULT hr = UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind);
-    if (hr == TYPE_E_REGISTRYACCESS || hr == TYPE_E_LIBNOTREGISTERED) return;  // nothing of ours left
-    check(hr);
+    check(UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a command in a private copy of the clean Wine prefix, so that what it
+# registers reaches no other test, and fails when the class registry is not
+# the same afterwards as before.
+#   run_in_clean_prefix.sh <work folder> <command...>
+set -euo pipefail
+folder=$1
+shift
+if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
+  echo "no clean prefix: run the tests through ./tav" >&2
+  exit 1
+fi
+rm -rf "$folder"
+mkdir -p "$folder"
+cp -a "$TAV_CLEAN_PREFIX" "$folder/prefix"
+export WINEPREFIX=$folder/prefix
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# The first process starts Wine's services; keep them away from our output.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+# A key that does not exist exports as an empty file.
+export_key() {
+  wine reg export "$1" "$2" /y /reg:64 </dev/null >/dev/null 2>&1 || : >"$2"
+}
+export_classes() {
+  export_key 'HKLM\Software\Classes' "$folder/$1-machine.reg"
+  export_key 'HKCU\Software\Classes' "$folder/$1-user.reg"
+}
+
+# Script hosts register their own type library when they first run: let
+# them do that before the registry is taken down.
+printf 'WScript.Quit 0\r\n' >"$folder/nothing.vbs"
+script=$(winepath -w "$folder/nothing.vbs" 2>/dev/null)
+# Plain wine starts system32's programs as 32-bit ones; the 64-bit host needs
+# the 64-bit loader.
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64=wine64
+"$wine64" 'C:\windows\system32\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
+wine 'C:\windows\syswow64\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
+
+export_classes before
+status=0
+"$@" </dev/null || status=$?
+export_classes after
+for part in machine user; do
+  if ! cmp -s "$folder/before-$part.reg" "$folder/after-$part.reg"; then
+    echo "the $part class registry differs after the test:" >&2
+    diff <(iconv -f UTF-16 -t UTF-8 "$folder/before-$part.reg") <(iconv -f UTF-16 -t UTF-8 "$folder/after-$part.reg") >&2 || true
+    status=1
+  fi
+done
+exit $status
