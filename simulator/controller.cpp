@@ -2,6 +2,7 @@
 
 #include "framework/bstr.h"
 #include "framework/error.h"
+#include "framework/safearray.h"
 #include "framework/variant.h"
 #include "sdk/identifiers.h"
 #include "simulator/events.h"
@@ -11,6 +12,7 @@
 #include "simulator/state.h"
 #include "simulator/template_bytes.h"
 
+#include <cstring>
 #include <string>
 
 namespace tav::sim {
@@ -205,6 +207,24 @@ STDMETHODIMP controller_object::Reset() noexcept {
     return S_OK;
 }
 
+STDMETHODIMP controller_object::TemplateBytes(LONG finger, VARIANT* bytes) noexcept {
+    if (!bytes) return E_POINTER;
+    VariantInit(bytes);
+    if (finger < 0) return fail(E_INVALIDARG, L"A finger is numbered from 0");
+    return guarded([&] {
+        const std::vector<BYTE> data = template_bytes(finger);
+        auto array = unique_safearray::bytes(static_cast<ULONG>(data.size()));
+        if (!array) return fail(E_OUTOFMEMORY, L"Out of memory");
+        {
+            safearray_lock lock(array.get());
+            TAV_RETURN_IF_FAILED(lock.status());
+            std::memcpy(lock.data(), data.data(), data.size());
+        }
+        unique_variant::of_array(array.detach(), VT_UI1).detach_to(bytes);
+        return S_OK;
+    });
+}
+
 STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                        EXCEPINFO* info, UINT*) noexcept {
     if (result) VariantInit(result);
@@ -301,6 +321,10 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
         }
         case 20: give_long(the_state().operation_count()); break;
         case 21: hr = Reset(); break;
+        case 22:
+            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            hr = TemplateBytes(V_I4(&a.get()), result ? result : b.put());
+            break;
         default: return DISP_E_MEMBERNOTFOUND;
     }
     return to_invoke(info, hr);

@@ -82,6 +82,9 @@ struct controller : IDispatch {
     // Back to the start: no readers, empty log, nothing prepared, target 0,
     // AutoPlay off with its default pause. Live objects stay as they are.
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+
+    // The bytes a template of `finger` exports (VT_ARRAY | VT_UI1), for scripts.
+    virtual HRESULT STDMETHODCALLTYPE TemplateBytes(LONG finger, VARIANT* bytes) = 0;
 };
 
 // How the log writes a window handle.

@@ -76,7 +76,7 @@ HRESULT fingerprint_picture(int width, int height, const picture_look& look, com
     const double half_h = 0.58 * h * pad;
     const double core_x = pad_x + (look.quality == 7 ? 0.9 * w : 0.0);
     const double core_y = look.quality == 7 ? -0.6 * h : 0.45 * h;
-    const double period = std::max(3.0, std::min(w, h) / 14.0);
+    const double period = std::max(3.0, std::min(w, h) / 18.0);
     const double phase = (look.seed % 16) * (std::numbers::pi / 8.0);
     uint32_t speckle = 0x2545F491u ^ (look.seed * 0x9E3779B9u);
 
