@@ -144,7 +144,12 @@ pixels read_picture(IPictureDisp* picture) {
     out.width = info.bmWidth;
     out.height = info.bmHeight;
     BITMAPINFO format{};
-    format.bmiHeader = {sizeof(BITMAPINFOHEADER), out.width, -out.height, 1, 32, BI_RGB};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = out.width;
+    format.bmiHeader.biHeight = -out.height;  // top-down rows
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
     std::vector<DWORD> bits(static_cast<size_t>(out.width) * out.height);
     HDC dc = GetDC(nullptr);
     GetDIBits(dc, bitmap, 0, out.height, bits.data(), &format, DIB_RGB_COLORS);
