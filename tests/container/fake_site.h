@@ -1,0 +1,70 @@
+#pragma once
+// A strict container site: it answers what an in-place host answers, records
+// every call in order, and gives the control a visible parent window.
+#include "framework/implements.h"
+
+#include <string>
+#include <vector>
+
+namespace tav::testing {
+
+class fake_site final : public implements<fake_site, IOleClientSite, IOleInPlaceSite> {
+public:
+    fake_site() {
+        parent_ = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                  nullptr, nullptr, nullptr);
+    }
+    ~fake_site() override { DestroyWindow(parent_); }
+
+    HWND parent() const noexcept { return parent_; }
+    std::vector<std::string> calls;
+    RECT position{10, 20, 10 + 546, 20 + 251};
+    HRESULT can_activate = S_OK;
+
+    // IOleClientSite
+    STDMETHODIMP SaveObject() noexcept override { return log("SaveObject", E_NOTIMPL); }
+    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** out) noexcept override {
+        *out = nullptr;
+        return log("GetMoniker", E_NOTIMPL);
+    }
+    STDMETHODIMP GetContainer(IOleContainer** out) noexcept override {
+        *out = nullptr;
+        return log("GetContainer", E_NOINTERFACE);
+    }
+    STDMETHODIMP ShowObject() noexcept override { return log("ShowObject", S_OK); }
+    STDMETHODIMP OnShowWindow(BOOL) noexcept override { return log("OnShowWindow", S_OK); }
+    STDMETHODIMP RequestNewObjectLayout() noexcept override { return log("RequestNewObjectLayout", E_NOTIMPL); }
+
+    // IOleWindow, IOleInPlaceSite
+    STDMETHODIMP GetWindow(HWND* window) noexcept override {
+        *window = parent_;
+        return log("GetWindow", S_OK);
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) noexcept override { return log("ContextSensitiveHelp", E_NOTIMPL); }
+    STDMETHODIMP CanInPlaceActivate() noexcept override { return log("CanInPlaceActivate", can_activate); }
+    STDMETHODIMP OnInPlaceActivate() noexcept override { return log("OnInPlaceActivate", S_OK); }
+    STDMETHODIMP OnUIActivate() noexcept override { return log("OnUIActivate", S_OK); }
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document, LPRECT pos, LPRECT clip,
+                                  LPOLEINPLACEFRAMEINFO) noexcept override {
+        *frame = nullptr;
+        *document = nullptr;
+        *pos = position;
+        *clip = position;
+        return log("GetWindowContext", S_OK);
+    }
+    STDMETHODIMP Scroll(SIZE) noexcept override { return log("Scroll", E_NOTIMPL); }
+    STDMETHODIMP OnUIDeactivate(BOOL) noexcept override { return log("OnUIDeactivate", S_OK); }
+    STDMETHODIMP OnInPlaceDeactivate() noexcept override { return log("OnInPlaceDeactivate", S_OK); }
+    STDMETHODIMP DiscardUndoState() noexcept override { return log("DiscardUndoState", E_NOTIMPL); }
+    STDMETHODIMP DeactivateAndUndo() noexcept override { return log("DeactivateAndUndo", E_NOTIMPL); }
+    STDMETHODIMP OnPosRectChange(LPCRECT) noexcept override { return log("OnPosRectChange", S_OK); }
+
+private:
+    HRESULT log(const char* call, HRESULT hr) {
+        calls.emplace_back(call);
+        return hr;
+    }
+    HWND parent_;
+};
+
+}  // namespace tav::testing

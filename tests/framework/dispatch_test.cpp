@@ -1,0 +1,411 @@
+// IDispatch over the type library, as script hosts and late-bound C++ call
+// it: argument conversion and write-back, the standard refusals, and member
+// failures turned into EXCEPINFO. The probes implement the real interfaces
+// with observable behaviour; the type library is the one embedded in this test.
+#include "enroll/reg_tav.h"
+#include "framework/bstr.h"
+#include "framework/dispatch.h"
+#include "framework/error.h"
+#include "framework/implements.h"
+#include "framework/variant.h"
+
+#include <gtest/gtest.h>
+
+#include <tavlayer.h>
+
+#include <string>
+#include <vector>
+
+namespace tav {
+namespace {
+
+// _VerTav with members that show what they received.
+struct verify_probe final : implements<verify_probe, IPersist>, dual_dispatch<verify_probe, _VerTav> {
+    using implements::AddRef;
+    using implements::QueryInterface;
+    using implements::Release;
+
+    SHORT priority = 0;
+    int creates = 0;
+    std::wstring image_path;
+
+    STDMETHODIMP GetClassID(CLSID* id) noexcept override {
+        *id = GUID_NULL;
+        return S_OK;
+    }
+    STDMETHODIMP Create() noexcept override {
+        ++creates;
+        return S_OK;
+    }
+    STDMETHODIMP put_SetPriority(SHORT value) noexcept override {
+        priority = value;
+        return S_OK;
+    }
+    STDMETHODIMP Remove() noexcept override { return raise(E_NOTIMPL, L"Remove is not available yet"); }
+    STDMETHODIMP Run() noexcept override { return raise(error_kind::object_not_set); }
+    STDMETHODIMP SetTemplate(BSTR* inphex) noexcept override {
+        // Appends "!" so that the write-back shows.
+        return guarded([&] {
+            unique_bstr old = unique_bstr::attach(*inphex);
+            *inphex = unique_bstr(std::wstring(old.view()) + L"!").detach();
+            return S_OK;
+        });
+    }
+    STDMETHODIMP Results(LONG* pRet) noexcept override {
+        *pRet = 7;
+        return S_OK;
+    }
+    STDMETHODIMP SaveImage(BSTR* mpath) noexcept override {
+        image_path = unique_bstr::view_of(*mpath);
+        return S_OK;
+    }
+    STDMETHODIMP Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept override {
+        *mscore = *slevel * 2 + static_cast<double>(SysStringLen(*regtemp));
+        *pRet = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override {
+        *pRet = SysAllocString(L"S-1");
+        return S_OK;
+    }
+
+private:
+    void* query_more(REFIID riid) noexcept override {
+        if (riid == IID_IDispatch || riid == IID__VerTav) return static_cast<_VerTav*>(this);
+        return nullptr;
+    }
+};
+
+// _RegTav, for the one long* parameter: SetPriority multiplies it by ten.
+struct enroll_probe final : implements<enroll_probe, IPersist>, dual_dispatch<enroll_probe, _RegTav> {
+    using implements::AddRef;
+    using implements::QueryInterface;
+    using implements::Release;
+
+    LONG seen = 0;
+
+    STDMETHODIMP GetClassID(CLSID* id) noexcept override {
+        *id = GUID_NULL;
+        return S_OK;
+    }
+    STDMETHODIMP GetTemplate(BSTR* pRet) noexcept override {
+        *pRet = nullptr;
+        return S_OK;
+    }
+    STDMETHODIMP Create() noexcept override { return S_OK; }
+    STDMETHODIMP Remove() noexcept override { return S_OK; }
+    STDMETHODIMP Run() noexcept override { return S_OK; }
+    STDMETHODIMP SetPriority(LONG* pPro) noexcept override {
+        seen = *pPro;
+        *pPro *= 10;
+        return S_OK;
+    }
+    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override {
+        *pRet = nullptr;
+        return S_OK;
+    }
+
+private:
+    void* query_more(REFIID riid) noexcept override {
+        if (riid == IID_IDispatch || riid == IID__RegTav) return static_cast<_RegTav*>(this);
+        return nullptr;
+    }
+};
+
+struct exception_record : EXCEPINFO {
+    exception_record() noexcept : EXCEPINFO{} {}
+    exception_record(const exception_record&) = delete;
+    ~exception_record() {
+        SysFreeString(bstrSource);
+        SysFreeString(bstrDescription);
+        SysFreeString(bstrHelpFile);
+    }
+};
+
+// Calls member with args in the order of the parameter list (rgvarg is
+// built backwards, as callers do). The VARIANTs stay the caller's.
+struct call {
+    IDispatch* target;
+    DISPID member;
+    WORD flags = DISPATCH_METHOD;
+    std::vector<VARIANT> args{};
+    bool property_put = false;
+    VARIANT* result = nullptr;
+    EXCEPINFO* exception = nullptr;
+    UINT* arg_error = nullptr;
+
+    HRESULT run() const {
+        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+        DISPID put = DISPID_PROPERTYPUT;
+        DISPPARAMS params{reversed.data(), property_put ? &put : nullptr, static_cast<UINT>(reversed.size()),
+                          property_put ? 1u : 0u};
+        return target->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, exception, arg_error);
+    }
+};
+
+HRESULT invoke(const call& c) { return c.run(); }
+
+VARIANT ref_to(VARIANT& variable) {
+    VARIANT v;
+    V_VT(&v) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&v) = &variable;
+    return v;
+}
+
+VARIANT value(const unique_variant& owned) { return owned.get(); }  // shallow, stays owned
+
+unique_variant text(const wchar_t* s) {
+    unique_variant v;
+    V_VT(v.addr()) = VT_BSTR;
+    V_BSTR(v.addr()) = SysAllocString(s);
+    return v;
+}
+
+unique_variant i2(SHORT n) {
+    unique_variant v;
+    V_VT(v.addr()) = VT_I2;
+    V_I2(v.addr()) = n;
+    return v;
+}
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override { CoUninitialize(); }
+
+    com_ptr<verify_probe> verify = make<verify_probe>();
+    com_ptr<enroll_probe> enroll = make<enroll_probe>();
+    IDispatch* verify_dispatch() { return static_cast<_VerTav*>(verify.get()); }
+    IDispatch* enroll_dispatch() { return static_cast<_RegTav*>(enroll.get()); }
+};
+
+TEST_F(Dispatch, ScriptVariablesPassedToTypedReferencesAreConvertedAndWrittenBack) {
+    // A script's `SetPriority p`: p arrives as VT_BYREF|VT_VARIANT holding a VT_I2.
+    unique_variant priority = i2(2);
+    HRESULT hr = invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {ref_to(*priority.addr())}});
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(enroll->seen, 2);
+    EXPECT_EQ(priority.type(), VT_I2);  // the variable keeps its own type
+    EXPECT_EQ(V_I2(&priority.get()), 20);
+
+    unique_variant hex = text(L"AB");
+    hr = invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {ref_to(*hex.addr())}});
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(hex.type(), VT_BSTR);
+    EXPECT_EQ(unique_bstr::view_of(V_BSTR(&hex.get())), L"AB!");
+}
+
+TEST_F(Dispatch, CompareTakesThreeVariablesAndReturnsItsResult) {
+    unique_variant regtemp = text(L"0A0B");
+    unique_variant mscore;  // an uninitialised script variable
+    unique_variant slevel = unique_variant::of_i4(3);
+    unique_variant result;
+    const HRESULT hr = invoke({verify_dispatch(), DISPID__VerTav_Compare, DISPATCH_METHOD,
+                               {ref_to(*regtemp.addr()), ref_to(*mscore.addr()), ref_to(*slevel.addr())}, false,
+                               result.put()});
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(result.type(), VT_I4);
+    EXPECT_EQ(V_I4(&result.get()), 1);
+    ASSERT_EQ(mscore.type(), VT_R8);  // an empty variable takes the parameter's type
+    EXPECT_EQ(V_R8(&mscore.get()), 10.0);
+    EXPECT_EQ(slevel.type(), VT_I4);
+    EXPECT_EQ(V_I4(&slevel.get()), 3);
+    EXPECT_EQ(unique_bstr::view_of(V_BSTR(&regtemp.get())), L"0A0B");
+}
+
+TEST_F(Dispatch, TypedReferencesOfTheDeclaredTypePassStraightThrough) {
+    BSTR hex = SysAllocString(L"CD");
+    VARIANT ref;
+    V_VT(&ref) = VT_BYREF | VT_BSTR;
+    V_BSTRREF(&ref) = &hex;
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {ref}}), S_OK);
+    EXPECT_EQ(unique_bstr::view_of(hex), L"CD!");
+    SysFreeString(hex);
+}
+
+TEST_F(Dispatch, TypedReferencesOfAnotherTypeAreWrittenBackInTheirOwnType) {
+    SHORT priority = 4;
+    VARIANT ref;
+    V_VT(&ref) = VT_BYREF | VT_I2;
+    V_I2REF(&ref) = &priority;
+    EXPECT_EQ(invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {ref}}), S_OK);
+    EXPECT_EQ(enroll->seen, 4);
+    EXPECT_EQ(priority, 40);
+}
+
+TEST_F(Dispatch, ValuesPassedToReferenceParametersReachTheMemberAndStayUnchanged) {
+    unique_variant path = text(L"C:\\x.bmp");  // a literal, not a variable
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SaveImage, DISPATCH_METHOD, {value(path)}}), S_OK);
+    EXPECT_EQ(verify->image_path, L"C:\\x.bmp");
+
+    unique_variant priority = unique_variant::of_r8(3.0);
+    EXPECT_EQ(invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {value(priority)}}), S_OK);
+    EXPECT_EQ(enroll->seen, 3);
+    EXPECT_EQ(V_R8(&priority.get()), 3.0);
+}
+
+TEST_F(Dispatch, PropertyPutTakesItsValueAsTheNamedArgument) {
+    unique_variant two = unique_variant::of_i4(2);
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SetPriority, DISPATCH_PROPERTYPUT, {value(two)}, true}), S_OK);
+    EXPECT_EQ(verify->priority, 2);
+
+    unique_variant variable = i2(3);
+    const HRESULT hr =
+        invoke({verify_dispatch(), DISPID__VerTav_SetPriority, DISPATCH_PROPERTYPUT, {ref_to(*variable.addr())}, true});
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(verify->priority, 3);
+}
+
+TEST_F(Dispatch, RefusalsCarryTheStandardCodes) {
+    unique_variant one = unique_variant::of_i4(1);
+    unique_variant word = text(L"abc");
+    unique_variant big = unique_variant::of_i4(70000);
+    const struct {
+        const char* what;
+        call c;
+        HRESULT expected;
+    } cases[] = {
+        {"an argument too many", {verify_dispatch(), DISPID__VerTav_Create, DISPATCH_METHOD, {value(one)}},
+         DISP_E_BADPARAMCOUNT},
+        {"arguments missing", {verify_dispatch(), DISPID__VerTav_Compare, DISPATCH_METHOD, {value(word), value(one)}},
+         DISP_E_BADPARAMCOUNT},
+        {"an unknown member", {verify_dispatch(), 0x12345, DISPATCH_METHOD, {}}, DISP_E_MEMBERNOTFOUND},
+        {"reading a write-only property", {verify_dispatch(), DISPID__VerTav_SetPriority, DISPATCH_PROPERTYGET, {}},
+         DISP_E_MEMBERNOTFOUND},
+        {"putting a method", {verify_dispatch(), DISPID__VerTav_Results, DISPATCH_PROPERTYPUT, {value(one)}, true},
+         DISP_E_MEMBERNOTFOUND},
+        {"no invoke kind at all", {verify_dispatch(), DISPID__VerTav_Create, 0, {}}, DISP_E_MEMBERNOTFOUND},
+        {"text for a number", {verify_dispatch(), DISPID__VerTav_SetPriority, DISPATCH_PROPERTYPUT, {value(word)}, true},
+         DISP_E_TYPEMISMATCH},
+        {"a number too big for a short",
+         {verify_dispatch(), DISPID__VerTav_SetPriority, DISPATCH_PROPERTYPUT, {value(big)}, true}, DISP_E_OVERFLOW},
+    };
+    for (const auto& c : cases) EXPECT_EQ(invoke(c.c), c.expected) << c.what;
+    EXPECT_EQ(verify->creates, 0);
+    EXPECT_EQ(verify->priority, 0);
+}
+
+TEST_F(Dispatch, AnArgumentThatDoesNotConvertIsNamedByItsPlaceInRgvarg) {
+    unique_variant regtemp = text(L"00");
+    unique_variant mscore = unique_variant::of_r8(0);
+    unique_variant slevel = text(L"high");
+    UINT arg_error = 99;
+    const HRESULT hr = invoke({verify_dispatch(), DISPID__VerTav_Compare, DISPATCH_METHOD,
+                               {value(regtemp), value(mscore), value(slevel)}, false, nullptr, nullptr, &arg_error});
+    EXPECT_EQ(hr, DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(arg_error, 0u);  // the last parameter is rgvarg[0]
+}
+
+TEST_F(Dispatch, MalformedCallsAreRefusedWithoutTouchingTheMember) {
+    DISPPARAMS no_array{nullptr, nullptr, 1, 0};
+    EXPECT_EQ(verify_dispatch()->Invoke(DISPID__VerTav_Create, IID_NULL, 0, DISPATCH_METHOD, &no_array, nullptr,
+                                        nullptr, nullptr),
+              E_INVALIDARG);
+    VARIANT arg = unique_variant::of_i4(1).get();
+    DISPPARAMS no_names{&arg, nullptr, 1, 1};
+    EXPECT_EQ(verify_dispatch()->Invoke(DISPID__VerTav_SetPriority, IID_NULL, 0, DISPATCH_PROPERTYPUT, &no_names,
+                                        nullptr, nullptr, nullptr),
+              E_INVALIDARG);
+    EXPECT_EQ(verify_dispatch()->Invoke(DISPID__VerTav_Create, IID_IUnknown, 0, DISPATCH_METHOD, nullptr, nullptr,
+                                        nullptr, nullptr),
+              DISP_E_UNKNOWNINTERFACE);
+    VARIANT null_ref;
+    V_VT(&null_ref) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&null_ref) = nullptr;
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {null_ref}}), DISP_E_TYPEMISMATCH);
+    VARIANT null_string_ref;
+    V_VT(&null_string_ref) = VT_BYREF | VT_BSTR;
+    V_BSTRREF(&null_string_ref) = nullptr;
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {null_string_ref}}),
+              DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(verify->creates, 0);
+}
+
+TEST_F(Dispatch, MissingParametersBlockAndResultAreAllowed) {
+    EXPECT_EQ(verify_dispatch()->Invoke(DISPID__VerTav_Create, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr,
+                                        nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(verify->creates, 1);
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_Results}), S_OK);
+
+    // Scripts ask for a method or property get at once.
+    unique_variant result;
+    HRESULT hr = invoke({verify_dispatch(), DISPID__VerTav_Results, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, false,
+                         result.put()});
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(result.type(), VT_I4);
+    EXPECT_EQ(V_I4(&result.get()), 7);
+    hr = invoke({verify_dispatch(), DISPID__VerTav_GetDeviceSerial, DISPATCH_METHOD, {}, false, result.put()});
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(unique_bstr::view_of(V_BSTR(&result.get())), L"S-1");
+}
+
+TEST_F(Dispatch, MemberFailuresArriveAsExceptionsWithTheirErrorInformation) {
+    const struct {
+        DISPID member;
+        HRESULT code;
+        std::wstring_view description;
+    } cases[] = {
+        {DISPID__VerTav_Remove, E_NOTIMPL, L"Remove is not available yet"},
+        {DISPID__VerTav_Run, code_of(error_kind::object_not_set), text_of(error_kind::object_not_set)},
+    };
+    for (const auto& f : cases) {
+        exception_record exception;
+        EXPECT_EQ(invoke({verify_dispatch(), f.member, DISPATCH_METHOD, {}, false, nullptr, &exception}),
+                  DISP_E_EXCEPTION);
+        EXPECT_EQ(exception.scode, f.code);
+        EXPECT_EQ(unique_bstr::view_of(exception.bstrDescription), f.description);
+        EXPECT_EQ(unique_bstr::view_of(exception.bstrSource), L"tavlayer");
+    }
+
+    // Without EXCEPINFO the thread's error information says the same.
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_Remove}), DISP_E_EXCEPTION);
+    com_ptr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+    unique_bstr description;
+    info->GetDescription(description.put());
+    EXPECT_EQ(description.view(), L"Remove is not available yet");
+}
+
+TEST_F(Dispatch, NamesTypeInformationAndCountComeFromTheTypeLibrary) {
+    const struct {
+        const wchar_t* name;
+        HRESULT hr;
+        DISPID id;
+    } names[] = {
+        {L"Compare", S_OK, DISPID__VerTav_Compare},
+        {L"setpriority", S_OK, DISPID__VerTav_SetPriority},
+        {L"Nothing", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
+    };
+    for (const auto& n : names) {
+        LPOLESTR name = const_cast<LPOLESTR>(n.name);
+        DISPID id = 0;
+        EXPECT_EQ(verify_dispatch()->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), n.hr) << n.name;
+        if (n.hr == S_OK) EXPECT_EQ(id, n.id) << n.name;
+    }
+
+    UINT count = 0;
+    EXPECT_EQ(verify_dispatch()->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    com_ptr<ITypeInfo> info;
+    ASSERT_EQ(verify_dispatch()->GetTypeInfo(0, 0, info.put()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(attr->guid, IID__VerTav);
+    EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
+    info->ReleaseTypeAttr(attr);
+    EXPECT_EQ(verify_dispatch()->GetTypeInfo(1, 0, info.put()), DISP_E_BADINDEX);
+}
+
+TEST_F(Dispatch, TheSkeletonControlsSayWhatIsNotAvailableYet) {
+    com_ptr<IDispatch> control;
+    ASSERT_EQ(enroll::create_reg_tav(IID_IDispatch, control.put_void()), S_OK);
+    exception_record exception;
+    EXPECT_EQ(invoke({control.get(), DISPID__RegTav_Create, DISPATCH_METHOD, {}, false, nullptr, &exception}),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, E_NOTIMPL);
+    EXPECT_EQ(unique_bstr::view_of(exception.bstrDescription), L"Create is not available yet");
+}
+
+}  // namespace
+}  // namespace tav
