@@ -12,6 +12,16 @@
 
 namespace {
 
+struct com_library {
+    com_library() {
+        const HRESULT hr = CoInitialize(nullptr);
+        if (FAILED(hr)) throw tav::tools::write_error{hr, "CoInitialize"};
+    }
+    ~com_library() { CoUninitialize(); }
+    com_library(const com_library&) = delete;
+    com_library& operator=(const com_library&) = delete;
+};
+
 std::wstring widen(const char* s) { return std::wstring(s, s + std::char_traits<char>::length(s)); }
 
 // Leaves an unchanged file alone, so that what includes it is not rebuilt.
@@ -36,9 +46,8 @@ int main(int argc, char** argv) {
     const auto& library = tav::type_description::tavlayer;
     const SYSKIND syskind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
     try {
-        if (FAILED(CoInitialize(nullptr))) throw tav::tools::write_error{E_FAIL, "CoInitialize"};
+        const com_library com;
         tav::tools::write_type_library(library, syskind, widen(argv[1]));
-        CoUninitialize();
     } catch (const tav::tools::write_error& e) {
         std::fprintf(stderr, "typelib_writer: %s failed: 0x%08lx\n", e.step.c_str(), static_cast<unsigned long>(e.hr));
         return 1;
