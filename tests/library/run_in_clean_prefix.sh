@@ -14,7 +14,13 @@ rm -rf "$folder"
 mkdir -p "$folder"
 cp -a "$TAV_CLEAN_PREFIX" "$folder/prefix"
 export WINEPREFIX=$folder/prefix
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# The copy is large: it goes with its server.
+finish() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$folder/prefix"
+}
+trap finish EXIT
 # The first process starts Wine's services; keep them away from our output.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
