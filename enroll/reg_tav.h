@@ -2,8 +2,17 @@
 // The enrollment control RegTav: its members and handlers (the behaviour) on
 // top of the control framework (embedding, dispatch, the Done connection
 // point) and its face (reg_tav_face.h).
+//
+// One enrollment: Create makes a new SDK operation and resets the indicators,
+// Run starts it; each sample shows its picture in box sampleIndex and its
+// quality in the label, and a good one moves sampleIndex on; the operation's
+// Done exports the template as TemplateText and raises Done; Remove drops the
+// operation and resets the face and sampleIndex.
+#include "framework/bstr.h"
 #include "framework/control_base.h"
 #include "framework/dispatch.h"
+#include "sdk/event_member.h"
+#include "sdk/interfaces.h"
 
 #include <tavlayer.h>
 
@@ -32,8 +41,24 @@ public:
     // Raises Done (__RegTav) to every connected host sink; returns when they have run.
     void fire_done() noexcept { fire_event(DISPID___RegTav_Done); }
 
+    // For tests: the index of the current box and indicator, 0 to 4.
+    SHORT sample_index() const noexcept { return sampleIndex; }
+
 private:
     IDispatch* dual_interface() noexcept override { return static_cast<_RegTav*>(this); }
+
+    // Handlers of op's events. A failure stops the handler; the SDK never sees it.
+    HRESULT op_Done(IDispatch* pTemplate);
+    HRESULT op_SampleReady(IDispatch* pSample);
+    HRESULT op_SampleQuality(LONG Quality);
+
+    // Resets indicator `index` to red and hidden.
+    void reset_indicator(int index);
+
+    sdk::event_member<sdk::enrollment_op> op;
+    sdk::event_member<sdk::reader_list> myDevices;
+    SHORT sampleIndex = 0;
+    unique_bstr templateText;
 };
 
 }  // namespace tav::enroll

@@ -2,6 +2,7 @@
 // The enrollment control's surface as designed: four picture boxes side by
 // side, a circular indicator under each and a message label under the first
 // two. Fixed at design time; at run time only the contents change.
+#include "common/sample_feedback.h"
 #include "framework/face.h"
 
 #include <memory>
@@ -16,7 +17,6 @@ inline constexpr std::wstring_view lbl_quality = L"lblQuality";
 }  // namespace element
 
 inline constexpr int sample_boxes = 4;
-inline constexpr COLORREF indicator_red = 0x0000FF;
 
 std::unique_ptr<face> make_reg_tav_face();
 
