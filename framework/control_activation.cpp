@@ -5,6 +5,7 @@
 
 #include "framework/control_window.h"
 #include "framework/error.h"
+#include "framework/gdi.h"
 
 namespace tav {
 
@@ -127,7 +128,8 @@ void control_base::fit_window(const RECT& position, const RECT& clip) noexcept {
         return;
     }
     OffsetRect(&visible, -position.left, -position.top);
-    if (HRGN region = CreateRectRgnIndirect(&visible)) SetWindowRgn(window_, region, TRUE);  // the window owns it
+    unique_region region(CreateRectRgnIndirect(&visible));
+    if (region && SetWindowRgn(window_, region.get(), TRUE)) static_cast<void>(region.detach());  // the window's now
 }
 
 void control_base::destroy_window() noexcept {

@@ -113,6 +113,8 @@ public:
     STDMETHODIMP GetGUID(DWORD kind, GUID* guid) noexcept override;
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) noexcept override;
 
+    ~control_base() override;
+
     // The face, for behaviour code and tests.
     face& surface() noexcept { return *face_; }
     // The control's own window while it is in-place active, else null.
@@ -125,11 +127,6 @@ public:
 
 protected:
     control_base(const control_identity& identity, std::unique_ptr<face> surface) noexcept;
-
-public:
-    ~control_base() override;
-
-protected:
 
     // The derived control's dual interface, answered for its IID and IDispatch.
     virtual IDispatch* dual_interface() noexcept = 0;
@@ -145,6 +142,7 @@ private:
     HRESULT ui_activate() noexcept;
     friend LRESULT control_window_procedure(control_base&, HWND, UINT, WPARAM, LPARAM) noexcept;
     void paint(HWND window) noexcept;
+    void window_destroyed(HWND window) noexcept;
 
     const control_identity identity_;
     std::unique_ptr<face> face_;

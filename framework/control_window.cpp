@@ -62,6 +62,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     }
     auto* control = reinterpret_cast<control_base*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY) {
+        if (control) control_window_procedure(*control, window, message, wparam, lparam);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
         window_class::release();
@@ -94,9 +95,17 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
         case WM_PAINT:
             control.paint(window);
             return 0;
+        case WM_NCDESTROY:
+            // Also when the container destroys its own window, and ours with it, first.
+            control.window_destroyed(window);
+            return 0;
         default:
             return DefWindowProcW(window, message, wparam, lparam);
     }
+}
+
+void control_base::window_destroyed(HWND window) noexcept {
+    if (window_ == window) window_ = nullptr;
 }
 
 void control_base::paint(HWND window) noexcept {

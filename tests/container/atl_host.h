@@ -12,7 +12,8 @@ public:
     atl_host(int width, int height) {
         const entry_points& atl = container_library();
         attach_ = atl.attach;
-        if (!attach_) return;
+        create_ = atl.create;
+        if (!attach_ || !create_) return;
         frame_ = CreateWindowExW(0, L"STATIC", L"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 600, nullptr,
                                  nullptr, nullptr, nullptr);
         host_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, frame_, nullptr,
@@ -28,6 +29,12 @@ public:
     // Sites control in the host window and activates it, as the container does.
     HRESULT attach(IUnknown* control) { return attach_(control, host_, container_.put()); }
 
+    // Makes the control by programmatic identifier or class identifier (which
+    // needs the library registered) and hosts it.
+    HRESULT create(const wchar_t* name, com_ptr<IUnknown>& control) {
+        return create_(name, host_, nullptr, container_.put(), control.put(), IID_NULL, nullptr);
+    }
+
     // Destroying the window is how the container lets go of its control.
     void close() noexcept {
         if (frame_) DestroyWindow(frame_);
@@ -38,8 +45,10 @@ public:
 private:
     using init_fn = BOOL(WINAPI*)();
     using attach_fn = HRESULT(WINAPI*)(IUnknown*, HWND, IUnknown**);
+    using create_fn = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**, IUnknown**, REFIID, IUnknown*);
     struct entry_points {
         attach_fn attach = nullptr;
+        create_fn create = nullptr;
     };
     // Loaded and initialised once: its window classes stay registered for the process.
     static const entry_points& container_library() {
@@ -50,12 +59,14 @@ private:
             auto init = reinterpret_cast<init_fn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
             if (!init || !init()) return e;
             e.attach = reinterpret_cast<attach_fn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxAttachControl")));
+            e.create = reinterpret_cast<create_fn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControlEx")));
             return e;
         }();
         return loaded;
     }
 
     attach_fn attach_ = nullptr;
+    create_fn create_ = nullptr;
     HWND frame_ = nullptr;
     HWND host_ = nullptr;
     com_ptr<IUnknown> container_;

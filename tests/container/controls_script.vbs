@@ -24,6 +24,12 @@ Function ReachedTheMember()
     ReachedTheMember = (Err.Number = 0) Or (Err.Source = "tavlayer" And Err.Number <> &H80020005)
 End Function
 
+' The arguments were taken: whatever the member answered, the call was not
+' refused for a type mismatch or a wrong count.
+Function ArgumentsTaken()
+    ArgumentsTaken = Err.Number <> 13 And Err.Number <> 450 And Err.Number <> &H80020005 And Err.Number <> &H8002000E
+End Function
+
 Const wrong_number_of_arguments = 450
 Const no_such_member = 438
 
@@ -50,7 +56,7 @@ mscore = 0
 slevel = 5
 Err.Clear
 verdict = ver.Compare(regtemp, mscore, slevel)
-Check "VerTav.Compare takes three script variables by reference", ReachedTheMember()
+Check "VerTav.Compare takes three script variables by reference", ArgumentsTaken()
 Check "the template text variable keeps its text", regtemp = "0A0B"
 Check "the security level variable keeps its value", slevel = 5
 
@@ -60,6 +66,13 @@ Err.Clear
 ver.SetTemplate hex
 Check "VerTav.SetTemplate takes a string variable by reference", ReachedTheMember()
 Check "the string variable keeps its text", hex = "00FF"
+
+Dim path
+path = "C:\no such folder\sample.bmp"
+Err.Clear
+ver.SaveImage path
+Check "VerTav.SaveImage takes a string variable by reference", ReachedTheMember()
+Check "the path variable keeps its text", path = "C:\no such folder\sample.bmp"
 
 ' What the dispatch layer refuses, as a script sees it.
 Err.Clear

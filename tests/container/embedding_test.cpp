@@ -116,6 +116,18 @@ TEST_P(Embedding, CloseAndReleasingTheSiteDestroyTheWindowAndKeepNoReference) {
     EXPECT_FALSE(none);
 }
 
+TEST_P(Embedding, AContainerThatDestroysItsWindowFirstTakesTheControlsWindowWithIt) {
+    auto control = make_control<IOleObject>(kind());
+    control->SetClientSite(site.get());
+    ASSERT_EQ(activate(control.get()), S_OK);
+    HWND window = window_of(control.get());
+    DestroyWindow(site->parent());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(base_of(kind(), control.get()).window(), nullptr);
+    EXPECT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
+    EXPECT_EQ(site->calls.back(), "OnInPlaceDeactivate");
+}
+
 TEST_P(Embedding, AHostThatReleasesAnActiveControlLeavesNoWindowAndNoSiteReference) {
     const ULONG alone = site_references();
     const long objects = module::count();

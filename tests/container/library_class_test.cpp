@@ -21,12 +21,12 @@ struct served {
     const CLSID* clsid;
     const IID* dual;
     const IID* events;
-    DISPID create;
+    DISPID run;
 };
 
 const served controls[] = {
-    {"RegTav", &CLSID_RegTav, &IID__RegTav, &DIID___RegTav, DISPID__RegTav_Create},
-    {"VerTav", &CLSID_VerTav, &IID__VerTav, &DIID___VerTav, DISPID__VerTav_Create},
+    {"RegTav", &CLSID_RegTav, &IID__RegTav, &DIID___RegTav, DISPID__RegTav_Run},
+    {"VerTav", &CLSID_VerTav, &IID__VerTav, &DIID___VerTav, DISPID__VerTav_Run},
 };
 
 class LibraryClass : public ::testing::TestWithParam<served> {
@@ -50,10 +50,12 @@ protected:
 TEST_P(LibraryClass, LateBoundCallsFindTheTypeLibraryInTheDll) {
     com_ptr<IDispatch> control;
     ASSERT_EQ(factory->CreateInstance(nullptr, *GetParam().dual, control.put_void()), S_OK);
-    LPOLESTR name = const_cast<LPOLESTR>(L"Create");
+    LPOLESTR name = const_cast<LPOLESTR>(L"Run");
     DISPID id = 0;
     ASSERT_EQ(control->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
-    EXPECT_EQ(id, GetParam().create);
+    EXPECT_EQ(id, GetParam().run);
+
+    // Run on a new control fails; late bound, the failure comes with its description.
     DISPPARAMS none{};
     EXCEPINFO exception{};
     EXPECT_EQ(control->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, &exception, nullptr),
@@ -61,8 +63,9 @@ TEST_P(LibraryClass, LateBoundCallsFindTheTypeLibraryInTheDll) {
     unique_bstr source = unique_bstr::attach(exception.bstrSource);
     unique_bstr description = unique_bstr::attach(exception.bstrDescription);
     unique_bstr help = unique_bstr::attach(exception.bstrHelpFile);
-    EXPECT_EQ(exception.scode, E_NOTIMPL);
-    EXPECT_EQ(description.view(), L"Create is not available yet");
+    EXPECT_TRUE(FAILED(exception.scode));
+    EXPECT_FALSE(description.empty());
+    EXPECT_EQ(source.view(), L"tavlayer");
 
     com_ptr<IProvideClassInfo2> info;
     ASSERT_EQ(control.query(info), S_OK);

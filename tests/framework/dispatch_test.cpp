@@ -397,14 +397,26 @@ TEST_F(Dispatch, NamesTypeInformationAndCountComeFromTheTypeLibrary) {
     EXPECT_EQ(verify_dispatch()->GetTypeInfo(1, 0, info.put()), DISP_E_BADINDEX);
 }
 
-TEST_F(Dispatch, TheSkeletonControlsSayWhatIsNotAvailableYet) {
-    com_ptr<IDispatch> control;
-    ASSERT_EQ(enroll::create_reg_tav(IID_IDispatch, control.put_void()), S_OK);
+TEST_F(Dispatch, AControlsFailingMemberReachesLateBoundCallersWithItsOwnErrorInformation) {
+    // Run on a new control fails (there is nothing to run): called through
+    // the vtable and late bound, the caller learns the same.
+    com_ptr<_RegTav> control;
+    ASSERT_EQ(enroll::create_reg_tav(IID__RegTav, control.put_void()), S_OK);
+    clear_error_info();
+    const HRESULT direct = control->Run();
+    ASSERT_TRUE(FAILED(direct));
+    com_ptr<IErrorInfo> info;
+    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+    unique_bstr description;
+    info->GetDescription(description.put());
+    ASSERT_FALSE(description.empty());
+
     exception_record exception;
-    EXPECT_EQ(invoke({control.get(), DISPID__RegTav_Create, DISPATCH_METHOD, {}, false, nullptr, &exception}),
+    EXPECT_EQ(invoke({control.get(), DISPID__RegTav_Run, DISPATCH_METHOD, {}, false, nullptr, &exception}),
               DISP_E_EXCEPTION);
-    EXPECT_EQ(exception.scode, E_NOTIMPL);
-    EXPECT_EQ(unique_bstr::view_of(exception.bstrDescription), L"Create is not available yet");
+    EXPECT_EQ(exception.scode, direct);
+    EXPECT_EQ(unique_bstr::view_of(exception.bstrDescription), description.view());
+    EXPECT_EQ(unique_bstr::view_of(exception.bstrSource), L"tavlayer");
 }
 
 }  // namespace
