@@ -30,6 +30,14 @@ inline std::string indicator_text(const face_shape& dot) {
 
 inline const std::vector<std::string> all_red_hidden(4, "red hidden");
 
+// What the screen says, horizontally.
+inline int screen_pixels_per_inch() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 class enrollment : public support::control_session {
 protected:
     void SetUp() override {

@@ -5,6 +5,7 @@
 #include "tests/support/pixel_probe.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace tav::enroll {
 namespace {
@@ -16,15 +17,10 @@ twips_box box(int i) { return {120.0f + 2040.0f * i, 120, 1815, 2655}; }
 twips_box dot(int i) { return {840.0f + 2040.0f * i, 2880, 255, 255}; }
 const twips_box label_box{120, 3360, 2895, 255};
 
-class face_pixels : public enrollment, public ::testing::WithParamInterface<float> {
+// The face as drawn at per_pixel() twips per pixel.
+class face_drawing : public enrollment {
 protected:
-    void SetUp() override {
-        enrollment::SetUp();
-        if (HasFatalFailure()) return;
-        override_twips_per_pixel(per_pixel(), per_pixel());
-        host_in_container();
-    }
-    float per_pixel() const { return GetParam(); }
+    virtual float per_pixel() const = 0;
 
     // The whole surface at this resolution.
     std::unique_ptr<pixel_probe> shot() const {
@@ -69,6 +65,27 @@ protected:
         }
         return seen;
     }
+
+    void good_samples_show_green_indicators_and_fill_their_boxes() {
+        start_enrollment();
+        EXPECT_EQ(dots_seen(*shot()), (std::vector<std::string>{"red", "hidden", "hidden", "hidden"}));
+        for (LONG quality : {0, 0, 5}) ASSERT_EQ(sdk.sample(quality), S_OK);
+        const auto p = shot();
+        EXPECT_EQ(dots_seen(*p), (std::vector<std::string>{"green", "green", "red", "hidden"}));
+        EXPECT_EQ(boxes_seen(*p), "1110");
+        EXPECT_GT(p->count_dark(pixel_probe::inside(label_box, per_pixel(), 0)), 10);
+    }
+};
+
+class face_pixels : public face_drawing, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        enrollment::SetUp();
+        if (HasFatalFailure()) return;
+        override_twips_per_pixel(per_pixel(), per_pixel());
+        host_in_container();
+    }
+    float per_pixel() const override { return GetParam(); }
 };
 
 TEST_P(face_pixels, ANewControlShowsFourEmptyBoxesAndItsLabel) {
@@ -79,14 +96,7 @@ TEST_P(face_pixels, ANewControlShowsFourEmptyBoxesAndItsLabel) {
 }
 
 TEST_P(face_pixels, GoodSamplesShowGreenIndicatorsAndEachPictureFillsItsBox) {
-    start_enrollment();
-    EXPECT_EQ(dots_seen(*shot()), (std::vector<std::string>{"red", "hidden", "hidden", "hidden"}));
-    for (LONG quality : {0, 0, 5}) ASSERT_EQ(sdk.sample(quality), S_OK);
-
-    const auto p = shot();
-    EXPECT_EQ(dots_seen(*p), (std::vector<std::string>{"green", "green", "red", "hidden"}));
-    EXPECT_EQ(boxes_seen(*p), "1110");
-    EXPECT_GT(p->count_dark(pixel_probe::inside(label_box, per_pixel(), 0)), 10);
+    good_samples_show_green_indicators_and_fill_their_boxes();
 }
 
 TEST_P(face_pixels, RemoveEmptiesTheBoxesAndHidesTheIndicators) {
@@ -103,6 +113,24 @@ TEST_P(face_pixels, RemoveEmptiesTheBoxesAndHidesTheIndicators) {
 INSTANTIATE_TEST_SUITE_P(screens, face_pixels, ::testing::Values(15.0f, 12.0f), [](const auto& info) {
     return std::to_string(static_cast<int>(1440 / info.param)) + "_pixels_per_inch";
 });
+
+// Run once as it comes and once in a prefix set to 120 pixels per inch.
+class face_at_screen_resolution : public face_drawing {
+protected:
+    void SetUp() override {
+        enrollment::SetUp();
+        if (HasFatalFailure()) return;
+        host_in_container();
+    }
+    float per_pixel() const override { return 1440.0f / static_cast<float>(screen_pixels_per_inch()); }
+};
+
+TEST_F(face_at_screen_resolution, AtTheScreensOwnResolutionGoodSamplesShowAndFillTheirBoxes) {
+    if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
+        ASSERT_EQ(screen_pixels_per_inch(), std::atoi(expected));
+    }
+    good_samples_show_green_indicators_and_fill_their_boxes();
+}
 
 }  // namespace
 }  // namespace tav::enroll

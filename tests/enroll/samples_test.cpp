@@ -5,6 +5,7 @@
 #include "tests/enroll/fake_sample.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,21 @@ TEST_F(enrollment, ABadSamplesPictureStaysInItsBoxUntilTheNextSampleReplacesIt) 
     EXPECT_EQ(sample_index(), 1);
 }
 
+TEST_F(enrollment, APictureIsReleasedWhenItIsReplacedAndWhenRemoveClearsTheBoxes) {
+    start_enrollment();
+    ASSERT_EQ(sdk.sample(3), S_OK);
+    auto replaced = com_ptr<IPictureDisp>::from(picture_in(0));
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    auto first = com_ptr<IPictureDisp>::from(picture_in(0));
+    auto second = com_ptr<IPictureDisp>::from(picture_in(1));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(replaced.detach()->Release(), 0u) << "the box still holds the picture it replaced";
+    ASSERT_EQ(control->Remove(), S_OK);
+    EXPECT_EQ(first.detach()->Release(), 0u);
+    EXPECT_EQ(second.detach()->Release(), 0u);
+}
+
 TEST_F(enrollment, AVerdictBeforeItsPictureSendsThePictureToTheNextBox) {
     start_enrollment();
     ASSERT_EQ(sdk.sample_quality(0), S_OK);
@@ -120,6 +136,21 @@ INSTANTIATE_TEST_SUITE_P(screens, fitting,
                              return std::to_string(static_cast<int>(info.param.per_pixel_x)) + "_by_" +
                                     std::to_string(static_cast<int>(info.param.per_pixel_y));
                          });
+
+// Run once as it comes and once in a prefix set to 120 pixels per inch.
+TEST_F(enrollment, AtTheScreensOwnResolutionTheSampleIsSizedFromIt) {
+    const int dpi = screen_pixels_per_inch();
+    if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
+        ASSERT_EQ(dpi, std::atoi(expected));
+    }
+    const wchar_t* width = dpi == 96 ? L"121" : dpi == 120 ? L"151.25" : nullptr;
+    const wchar_t* height = dpi == 96 ? L"177" : dpi == 120 ? L"221.25" : nullptr;
+    if (!width) GTEST_SKIP() << "a screen of " << dpi << " pixels per inch";
+    start_enrollment();
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    EXPECT_EQ(sdk.take_log(), (log_lines{orientation_line, std::wstring(L"PictureWidth VT_R4:") + width,
+                                         std::wstring(L"PictureHeight VT_R4:") + height, L"Picture"}));
+}
 
 struct stopped_case {
     const char* name;
