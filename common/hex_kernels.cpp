@@ -45,10 +45,11 @@ constexpr std::array<std::uint8_t, 256> unit_classes = [] {
     return classes;
 }();
 
+// Units above 0xFF are never digits nor skipped: they read as 0xFF does.
 template <class Unit>
 std::uint8_t class_of(Unit unit) noexcept {
     const auto u = static_cast<std::uint16_t>(unit);
-    return u < 256 ? unit_classes[u] : other;
+    return unit_classes[u < 0xFF ? u : 0xFF];
 }
 
 // The byte of one pair: a skipped first unit leaves the second to be read by itself.
@@ -58,6 +59,7 @@ std::uint8_t pair_value(std::uint8_t first, std::uint8_t second) noexcept {
     return first < 16 ? first : 0;
 }
 
+// One store a byte; pairing two into one 64-bit store measured no faster.
 template <class Unit>
 void write_scalar(const std::uint8_t* bytes, std::size_t count, Unit* text) noexcept {
     static_assert(sizeof(digit_pair) == 2 * sizeof(Unit));
@@ -98,17 +100,22 @@ std::size_t write_sse2(const std::uint8_t* bytes, std::size_t count, Unit* text)
     return i;
 }
 
+// Where bytes lie in [low, high]: moved so that the range starts at -128 and
+// compared signed, as SSE2 compares.
+template <char low, char high>
+__m128i in_range(__m128i b) noexcept {
+    const __m128i moved = _mm_add_epi8(b, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + (high - low) + 1)));
+}
+
 // Sixteen units (packed to bytes) as their digit values, and a mask that is
 // all ones where the unit was a digit. A unit above 0xFF packs to 0x00 or
 // 0xFF, neither of them a digit.
 __m128i digit_values(__m128i units, __m128i& is_digit) noexcept {
-    const __m128i decimal = _mm_sub_epi8(units, _mm_set1_epi8('0'));
-    const __m128i is_decimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(units, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
-    is_digit = _mm_or_si128(is_decimal, is_letter);
-    return _mm_or_si128(_mm_and_si128(is_decimal, decimal),
-                        _mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    const __m128i is_letter = in_range<'a', 'f'>(_mm_or_si128(units, _mm_set1_epi8(0x20)));
+    is_digit = _mm_or_si128(in_range<'0', '9'>(units), is_letter);
+    // '0'..'9' end in 0..9, 'A'..'F' and 'a'..'f' in 1..6.
+    return _mm_add_epi8(_mm_and_si128(units, _mm_set1_epi8(0x0F)), _mm_and_si128(is_letter, _mm_set1_epi8(9)));
 }
 
 // Eight pairs of digit values (high, low) as eight 16-bit bytes.
@@ -117,10 +124,10 @@ __m128i pair_bytes(__m128i values) noexcept {
     return _mm_or_si128(high, _mm_srli_epi16(values, 8));
 }
 
-// 32 units at a time into 16 bytes; a block with anything but digits in it
-// goes the scalar way.
+// 32 units at a time into 16 bytes, as long as the blocks hold only digits;
+// returns the pairs done.
 template <class Unit>
-std::size_t read_sse2(const Unit* text, std::size_t pairs, std::uint8_t* bytes) noexcept {
+std::size_t read_sse2_digits(const Unit* text, std::size_t pairs, std::uint8_t* bytes) noexcept {
     std::size_t k = 0;
     for (; k + 16 <= pairs; k += 16) {
         const auto* in = reinterpret_cast<const __m128i*>(text + 2 * k);
@@ -129,14 +136,23 @@ std::size_t read_sse2(const Unit* text, std::size_t pairs, std::uint8_t* bytes) 
         __m128i first_ok, second_ok;
         const __m128i first_values = digit_values(first, first_ok);
         const __m128i second_values = digit_values(second, second_ok);
-        if (_mm_movemask_epi8(_mm_and_si128(first_ok, second_ok)) != 0xFFFF) {
-            read_scalar(text + 2 * k, 16, bytes + k);
-            continue;
-        }
+        if (_mm_movemask_epi8(_mm_and_si128(first_ok, second_ok)) != 0xFFFF) break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + k),
                          _mm_packus_epi16(pair_bytes(first_values), pair_bytes(second_values)));
     }
     return k;
+}
+
+// A block with anything but digits in it goes the scalar way.
+template <class Unit>
+std::size_t read_sse2(const Unit* text, std::size_t pairs, std::uint8_t* bytes) noexcept {
+    std::size_t k = 0;
+    for (;;) {
+        k += read_sse2_digits(text + 2 * k, pairs - k, bytes + k);
+        if (k + 16 > pairs) return k;
+        read_scalar(text + 2 * k, 16, bytes + k);
+        k += 16;
+    }
 }
 
 #endif
