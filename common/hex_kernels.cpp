@@ -118,7 +118,7 @@ __m128i digit_values(__m128i units, __m128i& is_digit) noexcept {
     return _mm_add_epi8(_mm_and_si128(units, _mm_set1_epi8(0x0F)), _mm_and_si128(is_letter, _mm_set1_epi8(9)));
 }
 
-// Eight pairs of digit values (high, low) as eight 16-bit bytes.
+// Eight pairs of digit values (high, low) as eight bytes, one in each 16-bit lane.
 __m128i pair_bytes(__m128i values) noexcept {
     const __m128i high = _mm_and_si128(_mm_slli_epi16(values, 4), _mm_set1_epi16(0x00F0));
     return _mm_or_si128(high, _mm_srli_epi16(values, 8));

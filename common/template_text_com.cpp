@@ -21,24 +21,31 @@ HRESULT raise_status(codec_status status) noexcept {
 
 HRESULT out_of_memory() noexcept { return raise(E_OUTOFMEMORY, L"Out of memory"); }
 
+// Elements of one byte that are VT_UI1, or that carry no type at all (a
+// descriptor made by SafeArrayAllocDescriptor) and are no objects or strings.
+bool holds_bytes(SAFEARRAY* a) noexcept {
+    if (a->cbElements != 1) return false;
+    VARTYPE element = VT_EMPTY;
+    if (SUCCEEDED(SafeArrayGetVartype(a, &element))) return element == VT_UI1;
+    constexpr USHORT typed = FADF_RECORD | FADF_HAVEIID | FADF_HAVEVARTYPE | FADF_BSTR | FADF_UNKNOWN |
+                             FADF_DISPATCH | FADF_VARIANT;
+    return (a->fFeatures & typed) == 0;
+}
+
 }  // namespace
 
 HRESULT bytes_to_hex(SAFEARRAY* bytes, unique_bstr& text) noexcept {
     // No descriptor, or one that was never given bounds or storage.
     if (!bytes || bytes->cDims == 0 || !bytes->pvData) return raise(error_kind::subscript_out_of_range);
-    VARTYPE element = VT_EMPTY;
-    if (FAILED(SafeArrayGetVartype(bytes, &element)) || element != VT_UI1 || bytes->cbElements != 1 ||
-        bytes->cDims != 1)
-        return raise(error_kind::type_mismatch);
+    if (bytes->cDims != 1 || !holds_bytes(bytes)) return raise(error_kind::type_mismatch);
+    safearray_lock lock(bytes);
+    if (FAILED(lock.status())) return propagate(lock.status());
 
     const SAFEARRAYBOUND bound = bytes->rgsabound[0];
     std::size_t length = 0;
     TAV_RETURN_IF_FAILED(raise_status(hex_length(bound.lLbound, bound.cElements, length)));
-
     unique_bstr result = unique_bstr::attach(SysAllocStringLen(nullptr, static_cast<UINT>(length)));
     if (!result.get()) return out_of_memory();
-    safearray_lock lock(bytes);
-    if (FAILED(lock.status())) return propagate(lock.status());
     write_hex(std::span<const std::uint8_t>(lock.data<const std::uint8_t>(), bound.cElements), result.get());
     text = std::move(result);
     return S_OK;

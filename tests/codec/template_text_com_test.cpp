@@ -154,6 +154,28 @@ TEST(BytesToHexOnSafeArrays, RefusesOtherElementTypesAndDimensionsAsTypeMismatch
     }
 }
 
+// Some libraries build arrays from a bare descriptor, with no element type
+// recorded; one-byte elements are taken as bytes, anything wider is not.
+TEST(BytesToHexOnSafeArrays, TakesOneByteElementsOfADescriptorWithoutAType) {
+    for (const ULONG element_size : {1u, 2u}) {
+        SCOPED_TRACE(element_size);
+        SAFEARRAY* raw = nullptr;
+        ASSERT_EQ(SafeArrayAllocDescriptor(1, &raw), S_OK);
+        unique_safearray bytes = unique_safearray::attach(raw);
+        raw->cbElements = element_size;
+        raw->rgsabound[0] = {3, 7};
+        ASSERT_EQ(SafeArrayAllocData(raw), S_OK);
+        {
+            safearray_lock lock(raw);
+            std::memcpy(lock.data(), "\x01\xBC\x7F\x00\x00\x00", 3 * element_size);
+        }
+        const auto text = encode(raw, element_size == 1 ? S_OK : type_mismatch);
+        if (text) {
+            EXPECT_EQ(*text, L"01BC7F");
+        }
+    }
+}
+
 TEST(BytesToHexOnVariants, TakesByteArraysByValueAndByReference) {
     unique_safearray bytes = byte_array(3, {0xDE, 0xAD});
     SAFEARRAY* held = bytes.get();
