@@ -150,7 +150,7 @@ TEST_F(enrollment, ACreateTheSdkRefusesKeepsTheOperationAndTheIndicators) {
     const HRESULT refused = static_cast<HRESULT>(0x80040154);  // class not registered
     ASSERT_EQ(sdk.fail_next(L"CreateEnrollmentOp", refused), S_OK);
     EXPECT_EQ(control->Create(), refused);
-    EXPECT_NE(support::error_description(), L"<none>");
+    EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of CreateEnrollmentOp");
     EXPECT_EQ(indicators()[0], "red shown");
     EXPECT_EQ(sdk.take_log(), log_lines{L"CreateEnrollmentOp"});
     EXPECT_EQ(control->Run(), S_OK);  // on the operation it kept
@@ -161,7 +161,7 @@ TEST_F(enrollment, AFailingStartReturnsTheSdksErrorAndLeavesTheFirstIndicatorHid
     ASSERT_EQ(control->Create(), S_OK);
     ASSERT_EQ(sdk.fail_next(L"Start", E_ACCESSDENIED), S_OK);
     EXPECT_EQ(control->Run(), E_ACCESSDENIED);
-    EXPECT_NE(support::error_description(), L"<none>");
+    EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of Start");
     EXPECT_EQ(indicators(), all_red_hidden);
 }
 
@@ -170,9 +170,58 @@ TEST_F(enrollment, AFailingPriorityCallReturnsTheSdksError) {
     ASSERT_EQ(sdk.fail_next(L"Priority", E_INVALIDARG), S_OK);
     LONG priority = 3;
     EXPECT_EQ(control->SetPriority(&priority), E_INVALIDARG);
-    EXPECT_NE(support::error_description(), L"<none>");
+    EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of Priority");
     EXPECT_EQ(priority, 3);
 }
+
+TEST_F(enrollment, AnOperationThatSendsNoEventsIsNotKept) {
+    ASSERT_EQ(control->Create(), S_OK);
+    ASSERT_EQ(sdk.fail_next(L"Advise", CONNECT_E_ADVISELIMIT), S_OK);
+    EXPECT_EQ(control->Create(), CONNECT_E_ADVISELIMIT);
+    EXPECT_EQ(sdk.live_objects(), 0);
+    EXPECT_EQ(control->Run(), object_not_set);
+}
+
+struct late_failure_case {
+    const char* name;
+    const wchar_t* fail_call;  // prepared in the SDK, or null
+    const wchar_t* member;
+    HRESULT hr;
+    const wchar_t* description;
+};
+
+class late_failures : public enrollment, public ::testing::WithParamInterface<late_failure_case> {};
+
+TEST_P(late_failures, ReachALateBoundHostWithTheirErrorInformation) {
+    if (GetParam().fail_call) {
+        ASSERT_EQ(control->Create(), S_OK);
+        ASSERT_EQ(sdk.fail_next(GetParam().fail_call, GetParam().hr), S_OK);
+    }
+    com_ptr<IDispatch> late;
+    ASSERT_EQ(control.query(late), S_OK);
+    LONG priority = 1;
+    std::vector<VARIANT> arguments;
+    if (std::wstring_view(GetParam().member) == L"SetPriority") arguments.push_back(support::by_ref(priority));
+    const auto r = support::late_call(late.get(), GetParam().member, arguments);
+    EXPECT_EQ(r.hr, GetParam().hr);
+    EXPECT_EQ(r.description, GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    members, late_failures,
+    ::testing::Values(
+        late_failure_case{"run_without_operation", nullptr, L"Run", object_not_set,
+                          L"Object variable or With block variable not set"},
+        late_failure_case{"priority_without_operation", nullptr, L"SetPriority", object_not_set,
+                          L"Object variable or With block variable not set"},
+        late_failure_case{"start_refused", L"Start", L"Run", E_ACCESSDENIED, L"Simulated failure of Start"},
+        late_failure_case{"priority_refused", L"Priority", L"SetPriority", E_INVALIDARG,
+                          L"Simulated failure of Priority"},
+        late_failure_case{"create_refused", L"CreateEnrollmentOp", L"Create", REGDB_E_CLASSNOTREG,
+                          L"Simulated failure of CreateEnrollmentOp"},
+        late_failure_case{"reader_list_refused", L"CreateReaderList", L"GetDeviceSerial", REGDB_E_CLASSNOTREG,
+                          L"Simulated failure of CreateReaderList"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(enrollment, RemoveReleasesTheOperationAndResetsTheFaceButKeepsLabelAndTemplate) {
     start_enrollment();

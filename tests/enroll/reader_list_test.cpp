@@ -102,7 +102,7 @@ TEST_P(failing_device_serials, EndWithTheStepsErrorAndNoText) {
     BSTR text = stale.get();
     EXPECT_EQ(control->GetDeviceSerial(&text), refused);
     EXPECT_EQ(text, nullptr);
-    EXPECT_NE(support::error_description(), L"<none>");
+    EXPECT_EQ(support::error_info(), std::wstring(L"tavsim: Simulated failure of ") + GetParam().call);
     EXPECT_EQ(sdk.take_log(), GetParam().log);
     EXPECT_EQ(sdk.live_objects(), GetParam().live_after);
 

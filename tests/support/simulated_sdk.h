@@ -143,4 +143,15 @@ inline std::wstring error_description() {
     return std::wstring(text.view());
 }
 
+// The same as "source: description", e.g. "tavsim: Simulated failure of Start".
+inline std::wstring error_info() {
+    com_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK || !info) return L"<none>";
+    unique_bstr source;
+    unique_bstr text;
+    info->GetSource(source.put());
+    info->GetDescription(text.put());
+    return std::wstring(source.view()) + L": " + std::wstring(text.view());
+}
+
 }  // namespace tav::support
