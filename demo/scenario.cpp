@@ -120,11 +120,11 @@ private:
         if (reg_done_->count() != 0) fail(L"RegTav raised Done after a single sample");
         window_.set_status(L"Enrolling: the first sample was too dark; the first indicator stays red.");
         if (!take_screenshot(L"1-first-sample")) return false;
-        checks_.pixel(centre(window_, reg_tav_dot(0), true), red, L"RegTav dot 0 red after a poor sample");
+        expect_colour(centre(window_, reg_tav_dot(0), true), red, L"RegTav dot 0 red after a poor sample");
         for (int i = 1; i < 4; ++i)
-            checks_.pixel(centre(window_, reg_tav_dot(i), true), GetSysColor(COLOR_BTNFACE),
+            expect_colour(centre(window_, reg_tav_dot(i), true), GetSysColor(COLOR_BTNFACE),
                           L"RegTav dot " + std::to_wstring(i) + L" hidden");
-        checks_.text(box(window_, reg_tav_label, true), L"Too dark", L"RegTav label says Too dark");
+        expect_text(box(window_, reg_tav_label, true), L"Too dark", L"RegTav label says Too dark");
         say(L"The picture is in the first box, the label says why it is not good, and the first indicator is red.");
         return true;
     }
@@ -165,9 +165,9 @@ private:
                            L" characters.");
         if (!take_screenshot(L"2-enrolled")) return false;
         for (int i = 0; i < 4; ++i)
-            checks_.pixel(centre(window_, reg_tav_dot(i), true), green,
+            expect_colour(centre(window_, reg_tav_dot(i), true), green,
                           L"RegTav dot " + std::to_wstring(i) + L" green after the enrollment");
-        checks_.text(box(window_, reg_tav_label, true), L"Good Quality", L"RegTav label says Good Quality");
+        expect_text(box(window_, reg_tav_label, true), L"Good Quality", L"RegTav label says Good Quality");
         say(L"All four indicators are green.");
         return true;
     }
@@ -202,10 +202,10 @@ private:
         if (verdict != (same ? 1 : 0)) fail(same ? L"the enrolled finger was not recognised" : L"another finger was accepted");
         if (repeated != verdict) fail(L"Results does not repeat the verdict of Compare");
         if (!take_screenshot(shot)) return;
-        checks_.pixel(centre(window_, ver_tav_dot, false), green, L"VerTav dot green after a good sample");
-        checks_.text(box(window_, ver_tav_label, false), L"Good Quality", L"VerTav label says Good Quality");
+        expect_colour(centre(window_, ver_tav_dot, false), green, L"VerTav dot green after a good sample");
+        expect_text(box(window_, ver_tav_label, false), L"Good Quality", L"VerTav label says Good Quality");
         for (int i = 0; i < 4; ++i)
-            checks_.pixel(centre(window_, reg_tav_dot(i), true), green,
+            expect_colour(centre(window_, reg_tav_dot(i), true), green,
                           L"RegTav dot " + std::to_wstring(i) + L" still green");
     }
 
@@ -254,11 +254,21 @@ private:
     bool take_screenshot(std::wstring_view name) {
         pump_for(50);
         const std::wstring file = std::wstring(name) + L".bmp";
-        screenshot_info info{};
-        if (failed(save_screenshot(window_.frame(), settings_.out + L"\\" + file, info), L"taking the screenshot " + file))
+        if (failed(shot_.take(window_.frame()), L"taking the screenshot " + file) ||
+            failed(shot_.save_bmp(settings_.out + L"\\" + file), L"saving the screenshot " + file))
             return false;
-        checks_.shot(file, info.client_origin);
+        checks_.shot(file);
         return true;
+    }
+
+    // What the screenshot just taken must show.
+    void expect_colour(POINT at, COLORREF colour, const std::wstring& what) {
+        const std::wstring problem = checks_.pixel(shot_, at, colour, what);
+        if (!problem.empty()) fail(problem);
+    }
+    void expect_text(RECT box, std::wstring_view message, const std::wstring& what) {
+        const std::wstring problem = checks_.text(shot_, box, message, what);
+        if (!problem.empty()) fail(problem);
     }
 
     static POINT centre(const demo_window& window, const twips_box& b, bool enrolment) noexcept {
@@ -297,6 +307,7 @@ private:
     com_ptr<done_sink> ver_done_;
     event_connection reg_events_;
     event_connection ver_events_;
+    screenshot shot_;
     screenshot_checks checks_;
     std::wstring template_text_;
     int failures_ = 0;

@@ -3,7 +3,7 @@
 #include "framework/error.h"
 #include "framework/gdi.h"
 
-#include <vector>
+#include <cstring>
 
 namespace tav::demo {
 namespace {
@@ -39,59 +39,94 @@ private:
 
 HRESULT last_error(const wchar_t* what) noexcept { return raise(HRESULT_FROM_WIN32(GetLastError()), what); }
 
-// Bottom-up rows of 24-bit pixels, each padded to four bytes, as BMP keeps them.
-HRESULT write_bmp(const std::wstring& path, const BITMAPINFOHEADER& header, const void* bits, DWORD size) noexcept {
+BITMAPINFOHEADER header_for(SIZE size, DWORD bytes) noexcept {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = size.cx;
+    header.biHeight = size.cy;  // positive: bottom-up rows
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = bytes;
+    return header;
+}
+
+// Dark enough to be text on the light faces.
+bool dark(COLORREF colour) noexcept {
+    return GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 3 * 128;
+}
+
+}  // namespace
+
+HRESULT screenshot::take(HWND window) noexcept {
+    return guarded([&] {
+        if (!IsWindow(window)) return raise(E_HANDLE, L"There is no window to take a picture of");
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GdiFlush();
+        RECT client{};
+        GetClientRect(window, &client);
+        const SIZE size{client.right, client.bottom};
+        const DWORD stride = ((static_cast<DWORD>(size.cx) * 3 + 3) / 4) * 4;
+        BITMAPINFOHEADER header = header_for(size, stride * static_cast<DWORD>(size.cy));
+
+        const window_dc painted(window);
+        if (!painted.get()) return last_error(L"The window cannot be read");
+        void* bits = nullptr;
+        unique_bitmap picture(CreateDIBSection(painted.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                               &bits, nullptr, 0));
+        if (!picture || !bits) return last_error(L"There is no memory for the screenshot");
+        const unique_memory_dc memory(painted.get());
+        if (!memory) return last_error(L"There is no memory for the screenshot");
+        {
+            const selection into(memory.get(), picture.get());
+            if (!BitBlt(memory.get(), 0, 0, size.cx, size.cy, painted.get(), 0, 0, SRCCOPY))
+                return last_error(L"The window cannot be copied");
+        }
+        GdiFlush();
+        const BYTE* first = static_cast<const BYTE*>(bits);
+        rows_.assign(first, first + header.biSizeImage);
+        size_ = size;
+        stride_ = stride;
+        return S_OK;
+    });
+}
+
+HRESULT screenshot::save_bmp(const std::wstring& path) const noexcept {
+    const BITMAPINFOHEADER header = header_for(size_, static_cast<DWORD>(rows_.size()));
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42;  // "BM"
     file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    file.bfSize = file.bfOffBits + size;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(rows_.size());
     unique_file out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (out.get() == INVALID_HANDLE_VALUE) return last_error(L"The screenshot cannot be written");
     DWORD written = 0;
     if (!WriteFile(out.get(), &file, sizeof file, &written, nullptr) ||
         !WriteFile(out.get(), &header, sizeof header, &written, nullptr) ||
-        !WriteFile(out.get(), bits, size, &written, nullptr))
+        !WriteFile(out.get(), rows_.data(), static_cast<DWORD>(rows_.size()), &written, nullptr))
         return last_error(L"The screenshot cannot be written");
     return S_OK;
 }
 
-}  // namespace
+COLORREF screenshot::pixel(POINT at) const noexcept {
+    if (at.x < 0 || at.y < 0 || at.x >= size_.cx || at.y >= size_.cy) return CLR_INVALID;
+    const BYTE* p = rows_.data() + static_cast<size_t>(size_.cy - 1 - at.y) * stride_ + static_cast<size_t>(at.x) * 3;
+    return RGB(p[2], p[1], p[0]);
+}
 
-HRESULT save_screenshot(HWND window, const std::wstring& path, screenshot_info& info) noexcept {
-    if (!IsWindow(window)) return raise(E_HANDLE, L"There is no window to take a picture of");
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    GdiFlush();
-    RECT client{};
-    GetClientRect(window, &client);
-    info.client_origin = {0, 0};
-    info.size = {client.right, client.bottom};
-
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = info.size.cx;
-    header.biHeight = info.size.cy;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    const DWORD stride = ((static_cast<DWORD>(info.size.cx) * 3 + 3) / 4) * 4;
-    const DWORD size = stride * static_cast<DWORD>(info.size.cy);
-    header.biSizeImage = size;
-
-    const window_dc painted(window);
-    if (!painted.get()) return last_error(L"The window cannot be read");
-    void* bits = nullptr;
-    unique_bitmap picture(
-        CreateDIBSection(painted.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!picture || !bits) return last_error(L"There is no memory for the screenshot");
-    const unique_memory_dc memory(painted.get());
-    if (!memory) return last_error(L"There is no memory for the screenshot");
-    {
-        const selection into(memory.get(), picture.get());
-        if (!BitBlt(memory.get(), 0, 0, info.size.cx, info.size.cy, painted.get(), 0, 0, SRCCOPY))
-            return last_error(L"The window cannot be copied");
+RECT screenshot::ink(RECT area) const noexcept {
+    RECT found{area.right, area.bottom, area.left, area.top};
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        for (LONG x = area.left; x < area.right; ++x) {
+            const COLORREF colour = pixel({x, y});
+            if (colour == CLR_INVALID || !dark(colour)) continue;
+            if (x < found.left) found.left = x;
+            if (y < found.top) found.top = y;
+            if (x + 1 > found.right) found.right = x + 1;
+            if (y + 1 > found.bottom) found.bottom = y + 1;
+        }
     }
-    GdiFlush();
-    return write_bmp(path, header, bits, size);
+    if (found.right <= found.left) return {area.left, area.top, area.left, area.top};
+    return found;
 }
 
 }  // namespace tav::demo

@@ -7,8 +7,11 @@
 namespace tav::demo {
 namespace {
 
+// How far the ink of a line may be from its advance width, in pixels.
+constexpr LONG ink_tolerance = 3;
+
 // The width the default GUI font gives the message on this screen.
-int text_width(std::wstring_view message) noexcept {
+LONG text_width(std::wstring_view message) noexcept {
     HDC screen = GetDC(nullptr);
     if (!screen) return 0;
     HGDIOBJ previous = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
@@ -19,31 +22,45 @@ int text_width(std::wstring_view message) noexcept {
     return extent.cx;
 }
 
+std::wstring hex_colour(COLORREF colour) {
+    wchar_t text[8];
+    std::swprintf(text, 8, L"%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return text;
+}
+
 }  // namespace
 
-void screenshot_checks::shot(std::wstring_view file, POINT client_origin) {
-    origin_ = client_origin;
+void screenshot_checks::shot(std::wstring_view file) {
     lines_ += L"shot ";
     lines_ += file;
     lines_ += L"\n";
 }
 
-void screenshot_checks::pixel(POINT client_point, COLORREF colour, std::wstring_view what) {
-    wchar_t line[64];
-    std::swprintf(line, 64, L"pixel %ld %ld %02X%02X%02X ", client_point.x + origin_.x, client_point.y + origin_.y,
-                  GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    lines_ += line;
+std::wstring screenshot_checks::pixel(const screenshot& picture, POINT at, COLORREF colour, std::wstring_view what) {
+    lines_ += L"pixel " + std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" " + hex_colour(colour) + L" ";
     lines_ += what;
     lines_ += L"\n";
+    const COLORREF found = picture.pixel(at);
+    if (found == colour) return {};
+    return std::wstring(what) + L": the pixel at (" + std::to_wstring(at.x) + L", " + std::to_wstring(at.y) + L") is " +
+           (found == CLR_INVALID ? std::wstring(L"outside the picture") : hex_colour(found)) + L", not " +
+           hex_colour(colour);
 }
 
-void screenshot_checks::text(RECT client_box, std::wstring_view message, std::wstring_view what) {
-    wchar_t line[80];
-    std::swprintf(line, 80, L"text %ld %ld %ld %ld %d ", client_box.left + origin_.x, client_box.top + origin_.y,
-                  client_box.right - client_box.left, client_box.bottom - client_box.top, text_width(message));
-    lines_ += line;
+std::wstring screenshot_checks::text(const screenshot& picture, RECT box, std::wstring_view message,
+                                     std::wstring_view what) {
+    const LONG expected = text_width(message);
+    lines_ += L"text " + std::to_wstring(box.left) + L" " + std::to_wstring(box.top) + L" " +
+              std::to_wstring(box.right - box.left) + L" " + std::to_wstring(box.bottom - box.top) + L" " +
+              std::to_wstring(expected) + L" ";
     lines_ += what;
     lines_ += L"\n";
+    const RECT ink = picture.ink(box);
+    const LONG width = ink.right - ink.left;
+    if (width > 0 && ink.left - box.left <= 4 && width >= expected - ink_tolerance && width <= expected + ink_tolerance)
+        return {};
+    return std::wstring(what) + L": the text there is " + std::to_wstring(width) + L" pixels wide, not about " +
+           std::to_wstring(expected);
 }
 
 bool screenshot_checks::save() const {
