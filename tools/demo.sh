@@ -55,8 +55,9 @@ echo "== registering tavlayer.ocx and the simulated SDK ($arch) in $WINEPREFIX"
 wine regsvr32 /s "$(winepath -w "$library")" </dev/null
 wine regsvr32 /s "$(winepath -w "$simulator")" </dev/null
 
-rm -rf "$out"
+# Only what an earlier run left goes: --out may name a folder with other files.
 mkdir -p "$out"
+rm -f "$out"/[0-9]-*.png "$out"/[0-9]-*.bmp "$out/checks.txt"
 echo "== running tavdemo.exe on display $DISPLAY"
 status=0
 wine "$host" --out "$(winepath -w "$out")" --pause "$pause" </dev/null || status=$?
