@@ -27,24 +27,6 @@ constexpr kind_entry kinds[] = {
 
 const kind_entry& entry(error_kind kind) noexcept { return kinds[static_cast<int>(kind)]; }
 
-std::wstring system_text(HRESULT hr) {
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(hr), 0,
-                                   reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    if (text.empty()) {
-        wchar_t code[32];
-        wsprintfW(code, L"Error 0x%08X", static_cast<unsigned>(hr));
-        text = code;
-    }
-    return text;
-}
-
 // Error information with the given source (ours unless a callee named its own).
 HRESULT set_error_info(HRESULT hr, std::wstring_view source, std::wstring_view description) noexcept {
     if (SUCCEEDED(hr)) return hr;
@@ -64,6 +46,24 @@ HRESULT set_error_info(HRESULT hr, std::wstring_view source, std::wstring_view d
 }
 
 }  // namespace
+
+std::wstring system_text(HRESULT hr) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, static_cast<DWORD>(hr), 0,
+                                   reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    if (text.empty()) {
+        wchar_t code[32];
+        wsprintfW(code, L"Error 0x%08X", static_cast<unsigned>(hr));
+        text = code;
+    }
+    return text;
+}
 
 HRESULT code_of(error_kind kind) noexcept { return entry(kind).code; }
 std::wstring_view text_of(error_kind kind) noexcept { return entry(kind).text; }

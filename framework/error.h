@@ -7,6 +7,7 @@
 #include <oaidl.h>
 
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace tav {
@@ -37,6 +38,10 @@ HRESULT propagate(HRESULT hr) noexcept;
 // For a failed IDispatch::Invoke: turns its EXCEPINFO into error information
 // (DISP_E_EXCEPTION becomes the exception's own code) and frees its strings.
 HRESULT propagate(HRESULT hr, EXCEPINFO& info) noexcept;
+
+// The system's message for hr, without the trailing line break; "Error 0x..."
+// when the system has none. Throws std::bad_alloc.
+std::wstring system_text(HRESULT hr);
 
 // Drops any error information left on the thread (before a call whose
 // failure we want to describe ourselves).

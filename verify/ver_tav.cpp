@@ -1,8 +1,16 @@
 #include "verify/ver_tav.h"
 
+#include "common/reader_enumeration.h"
+#include "common/sample_feedback.h"
 #include "framework/class_object.h"
 #include "framework/error.h"
+#include "framework/message_box.h"
+#include "sdk/calls.h"
+#include "sdk/identifiers.h"
 #include "verify/ver_tav_face.h"
+
+#include <string>
+#include <utility>
 
 namespace tav::verify {
 namespace {
@@ -12,39 +20,109 @@ constexpr DWORD misc_status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE
 
 const control_identity ver_tav_identity{&CLSID_VerTav, &IID__VerTav, &DIID___VerTav, misc_status};
 
-HRESULT not_yet(std::wstring_view what) noexcept { return raise(E_NOTIMPL, what); }
+constexpr std::wstring_view priority_refused = L"Value to Big";
+constexpr UINT stop_sign = MB_OK | MB_ICONHAND;  // 16
+constexpr UINT plain = MB_OK;                    // 0
+
+bool is_priority(SHORT value) noexcept { return value >= 1 && value <= 3; }
 
 }  // namespace
 
 HRESULT create_ver_tav(REFIID riid, void** out) noexcept { return make_instance<ver_tav>(riid, out); }
 
-ver_tav::ver_tav() : control_base(ver_tav_identity, make_ver_tav_face()) {}
+ver_tav::ver_tav()
+    : control_base(ver_tav_identity, make_ver_tav_face()),
+      myDevices(sdk::diid_reader_list_events, identity()),
+      op(sdk::diid_verify_capture_events, identity(),
+         {
+             sdk::event_handler::on_object(sdk::dispid_done, [this](IDispatch* t) { return op_Done(t); }),
+             sdk::event_handler::on_code(sdk::dispid_error, [this](LONG code) { return op_Error(code); }),
+             sdk::event_handler::on_object(sdk::dispid_sample_ready,
+                                           [this](IDispatch* sample) { return op_SampleReady(sample); }),
+             sdk::event_handler::on_code(sdk::dispid_sample_quality,
+                                         [this](LONG quality) { return op_SampleQuality(quality); }),
+         }) {}
 
-STDMETHODIMP ver_tav::Create() noexcept { return not_yet(L"Create is not available yet"); }
-
-STDMETHODIMP ver_tav::put_SetPriority(SHORT) noexcept { return not_yet(L"SetPriority is not available yet"); }
-
-STDMETHODIMP ver_tav::Remove() noexcept { return not_yet(L"Remove is not available yet"); }
-
-STDMETHODIMP ver_tav::Run() noexcept { return not_yet(L"Run is not available yet"); }
-
-STDMETHODIMP ver_tav::SetTemplate(BSTR*) noexcept { return not_yet(L"SetTemplate is not available yet"); }
-
-STDMETHODIMP ver_tav::Results(LONG* pRet) noexcept {
-    if (pRet) *pRet = 0;
-    return not_yet(L"Results is not available yet");
+STDMETHODIMP ver_tav::Create() noexcept {
+    const auto alive = hold();
+    return guarded([&] {
+        com_ptr<sdk::verify_capture_op> made;
+        TAV_RETURN_IF_FAILED(sdk::create_verify_capture_op(made));
+        TAV_RETURN_IF_FAILED(op.store(std::move(made)));
+        surface().shape(element::dot).set_visible(false);
+        return S_OK;
+    });
 }
 
-STDMETHODIMP ver_tav::SaveImage(BSTR*) noexcept { return not_yet(L"SaveImage is not available yet"); }
+STDMETHODIMP ver_tav::put_SetPriority(SHORT value) noexcept {
+    const auto alive = hold();
+    if (!is_priority(value)) {
+        // The box is modal: the write ends once the user has closed it.
+        message_box(window(), priority_refused, stop_sign);
+        return S_OK;
+    }
+    const com_ptr<sdk::verify_capture_op> operation = op.copy();
+    if (!operation) return raise(error_kind::object_not_set);
+    return sdk::set_priority(operation.get(), value, window());
+}
 
-STDMETHODIMP ver_tav::Compare(BSTR*, DOUBLE*, DOUBLE*, LONG* pRet) noexcept {
-    if (pRet) *pRet = 0;
-    return not_yet(L"Compare is not available yet");
+STDMETHODIMP ver_tav::Remove() noexcept {
+    const auto alive = hold();
+    return guarded([&] {
+        op.clear();  // first: no event of that operation arrives after this
+        regTemplate.reset();
+        surface().picture(element::pic_sample).clear_picture();
+        surface().shape(element::dot).set_fill_colour(indicator_red);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP ver_tav::Run() noexcept {
+    const auto alive = hold();
+    return guarded([&] {
+        // Held for the call: the SDK may raise events into a host that removes it.
+        const com_ptr<sdk::verify_capture_op> operation = op.copy();
+        if (!operation) return raise(error_kind::object_not_set);
+        TAV_RETURN_IF_FAILED(sdk::start(operation.get()));
+        surface().shape(element::dot).set_visible(true);
+        return S_OK;
+    });
 }
 
 STDMETHODIMP ver_tav::GetDeviceSerial(BSTR* pRet) noexcept {
-    if (pRet) *pRet = nullptr;
-    return not_yet(L"GetDeviceSerial is not available yet");
+    const auto alive = hold();
+    return device_serials(myDevices, pRet);
+}
+
+HRESULT ver_tav::op_Done(IDispatch* pTemplate) {
+    const auto alive = hold();
+    com_ptr<sdk::sdk_template> captured;
+    if (pTemplate && FAILED(pTemplate->QueryInterface(__uuidof(sdk::sdk_template), captured.put_void())))
+        return raise(error_kind::type_mismatch);
+    verTemplate = std::move(captured);
+    // The host's handlers run inside; a Compare from there finds the new
+    // template. Nothing of the control is touched after this.
+    fire_done();
+    return S_OK;
+}
+
+HRESULT ver_tav::op_Error(LONG errcode) {
+    const auto alive = hold();
+    return guarded([&] {
+        message_box(window(), std::to_wstring(errcode), plain);
+        return S_OK;
+    });
+}
+
+HRESULT ver_tav::op_SampleReady(IDispatch* pSample) {
+    const auto alive = hold();
+    return show_sample(surface(), {element::pic_sample}, pSample);
+}
+
+HRESULT ver_tav::op_SampleQuality(LONG Quality) {
+    const auto alive = hold();
+    bool good = false;
+    return show_quality(surface(), {element::lbl_quality}, {element::dot}, Quality, good);
 }
 
 }  // namespace tav::verify

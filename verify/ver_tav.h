@@ -2,8 +2,19 @@
 // The verification control VerTav: its members and handlers (the behaviour)
 // on top of the control framework (embedding, dispatch, the Done connection
 // point) and its face (ver_tav_face.h).
+//
+// One verification: Create makes a new capture operation and hides the
+// indicator, Run starts it and shows the indicator; each sample shows its
+// picture and its quality; the operation's Done keeps the captured template in
+// verTemplate and raises Done; Compare decodes a stored TemplateText, imports
+// it into a new SDK template and lets the matcher compare it with verTemplate.
+// The SDK's errors, and priorities outside 1 to 3, are shown in message boxes.
 #include "framework/control_base.h"
 #include "framework/dispatch.h"
+#include "framework/safearray.h"
+#include "framework/variant.h"
+#include "sdk/event_member.h"
+#include "sdk/interfaces.h"
 
 #include <tavlayer.h>
 
@@ -21,22 +32,50 @@ public:
     using control_base::QueryInterface;
     using control_base::Release;
 
-    // _VerTav
+    // _VerTav: the lifecycle (ver_tav.cpp)
     STDMETHODIMP Create() noexcept override;
     STDMETHODIMP put_SetPriority(SHORT value) noexcept override;
     STDMETHODIMP Remove() noexcept override;
     STDMETHODIMP Run() noexcept override;
+    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override;
+
+    // _VerTav: the comparison (ver_tav_comparison.cpp)
     STDMETHODIMP SetTemplate(BSTR* inphex) noexcept override;
     STDMETHODIMP Results(LONG* pRet) noexcept override;
     STDMETHODIMP SaveImage(BSTR* mpath) noexcept override;
     STDMETHODIMP Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept override;
-    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override;
 
     // Raises Done (__VerTav) to every connected host sink; returns when they have run.
     void fire_done() noexcept { fire_event(DISPID___VerTav_Done); }
 
+    // For tests: what only the control sees.
+    bool holds_reference_template() const noexcept { return static_cast<bool>(regTemplate); }
+    bool holds_captured_template() const noexcept { return static_cast<bool>(verTemplate); }
+    sdk::sdk_template* captured_template() const noexcept { return verTemplate.get(); }
+    const VARIANT& reference_variant() const noexcept { return regVariant.get(); }
+
 private:
     IDispatch* dual_interface() noexcept override { return static_cast<_VerTav*>(this); }
+
+    // Handlers of op's events. A failure stops the handler; the SDK never sees it.
+    HRESULT op_Done(IDispatch* pTemplate);
+    HRESULT op_Error(LONG errcode);
+    HRESULT op_SampleReady(IDispatch* pSample);
+    HRESULT op_SampleQuality(LONG Quality);
+
+    // 1 for the SDK's match (-1), 0 for every other verdict.
+    LONG verdict() const noexcept { return verified == VARIANT_TRUE ? 1 : 0; }
+
+    unique_safearray regBytes;               // the stored template's bytes, from 0
+    unique_variant regVariant;               // VT_ARRAY | VT_UI1, a copy of regBytes
+    com_ptr<sdk::matcher> matcher;           // made by the first Compare, kept
+    com_ptr<sdk::sdk_template> regTemplate;  // only during a Compare, or after one that failed
+    VARIANT_BOOL verified = VARIANT_FALSE;   // written by the SDK's compare call alone
+    com_ptr<sdk::sdk_template> verTemplate;  // the last captured finger
+    unique_variant score;                    // as the SDK gave it
+    sdk::event_member<sdk::reader_list> myDevices;
+    // Last, so that it is disconnected first when the control goes.
+    sdk::event_member<sdk::verify_capture_op> op;
 };
 
 }  // namespace tav::verify

@@ -1,0 +1,119 @@
+// Sample feedback on the verification control: quality messages on the one
+// label, the one indicator turned green by a good sample and kept green, and
+// each picture asked for at the box's size in screen pixels.
+#include "tests/verify/verification_fixture.h"
+
+#include <climits>
+
+namespace tav::verify {
+namespace {
+
+using support::log_lines;
+
+struct quality_case {
+    LONG code;
+    const wchar_t* message;  // null: the code is ignored
+};
+
+class qualities : public verification, public ::testing::WithParamInterface<quality_case> {};
+
+TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
+    start_capture();
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    IPictureDisp* const shown = picture();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(sdk.sample_quality(GetParam().code), S_OK);
+    EXPECT_EQ(label(), GetParam().message ? GetParam().message : L"Good Quality");
+    EXPECT_EQ(indicator(), "green shown");
+    EXPECT_EQ(picture(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(codes, qualities,
+                         ::testing::Values(quality_case{1, L"No quality info"}, quality_case{2, L"Too light"},
+                                           quality_case{3, L"Too dark"}, quality_case{4, L"Too noisy"},
+                                           quality_case{5, L"Low contrast"},
+                                           quality_case{6, L"Not enough features"},
+                                           quality_case{7, L"No central region"}, quality_case{8, nullptr},
+                                           quality_case{-1, nullptr}, quality_case{LONG_MIN, nullptr},
+                                           quality_case{LONG_MAX, nullptr}),
+                         [](const auto& info) {
+                             const LONG v = info.param.code;
+                             return (v < 0 ? "minus_" : "") + std::to_string(v < 0 ? -(long long)v : v);
+                         });
+
+TEST_F(verification, AGoodSampleTurnsTheIndicatorGreenAndItStaysGreen) {
+    start_capture();
+    EXPECT_EQ(label(), L"Label1");
+    ASSERT_EQ(sdk.sample(4), S_OK);
+    EXPECT_EQ(label(), L"Too noisy");
+    EXPECT_EQ(indicator(), "red shown");
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    EXPECT_EQ(label(), L"Good Quality");
+    EXPECT_EQ(indicator(), "green shown");
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    EXPECT_EQ(indicator(), "green shown");
+    ASSERT_EQ(sdk.sample(3), S_OK);
+    EXPECT_EQ(label(), L"Too dark");
+    EXPECT_EQ(indicator(), "green shown");
+    EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST_F(verification, EachSampleReplacesThePictureInTheOneBox) {
+    start_capture();
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    IPictureDisp* const first = picture();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    EXPECT_NE(picture(), nullptr);
+    EXPECT_NE(picture(), first);
+}
+
+struct size_case {
+    float twips_per_pixel;
+    const wchar_t* width;
+    const wchar_t* height;
+};
+
+class sample_sizes : public verification, public ::testing::WithParamInterface<size_case> {};
+
+TEST_P(sample_sizes, AreTheBoxsOuterSizeInScreenPixelsUnrounded) {
+    override_twips_per_pixel(GetParam().twips_per_pixel, GetParam().twips_per_pixel);
+    start_capture();
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    EXPECT_EQ(sdk.take_log(), (log_lines{L"PictureOrientation VT_I4:1", GetParam().width, GetParam().height,
+                                         L"Picture"}));
+    EXPECT_NE(picture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(screens, sample_sizes,
+                         ::testing::Values(size_case{15, L"PictureWidth VT_R4:113", L"PictureHeight VT_R4:177"},
+                                           size_case{12, L"PictureWidth VT_R4:141.25",
+                                                     L"PictureHeight VT_R4:221.25"}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(1440 / info.param.twips_per_pixel)) +
+                                    "_pixels_per_inch";
+                         });
+
+TEST_F(verification, AScreenWithoutTwipsStopsTheSampleAfterItsOrientation) {
+    start_capture();
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    IPictureDisp* const shown = picture();
+    sdk.clear_log();
+    override_twips_per_pixel(0, 0);
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    EXPECT_EQ(sdk.take_log(), log_lines{L"PictureOrientation VT_I4:1"});
+    EXPECT_EQ(picture(), shown);
+}
+
+TEST_F(verification, APictureTheSdkCannotGiveLeavesTheBoxAsItWas) {
+    start_capture();
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    IPictureDisp* const shown = picture();
+    ASSERT_EQ(sdk.fail_next(L"Picture", E_OUTOFMEMORY), S_OK);
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    EXPECT_EQ(picture(), shown);
+    EXPECT_EQ(indicator(), "green shown");  // the verdict is a step of its own
+}
+
+}  // namespace
+}  // namespace tav::verify
