@@ -6,6 +6,7 @@
 #include "tests/support/pixel_probe.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace tav::verify {
@@ -18,15 +19,10 @@ const twips_box box_bounds{120, 120, 1695, 2655};
 const twips_box dot_bounds{840, 2880, 255, 255};
 const twips_box label_bounds{105, 3225, 1695, 375};
 
-class face_pixels : public verification, public ::testing::WithParamInterface<float> {
+// Draws the hosted control at per_pixel() twips per pixel and reads it back.
+class face_drawing : public verification {
 protected:
-    void SetUp() override {
-        verification::SetUp();
-        if (HasFatalFailure()) return;
-        override_twips_per_pixel(per_pixel(), per_pixel());
-        host_in_container();
-    }
-    float per_pixel() const { return GetParam(); }
+    virtual float per_pixel() const = 0;
 
     std::unique_ptr<pixel_probe> shot() const {
         auto probe = std::make_unique<pixel_probe>(control.get(), static_cast<int>(std::ceil(1950 / per_pixel())),
@@ -61,6 +57,37 @@ protected:
     int label_ink(const pixel_probe& p) const {
         return p.count_dark(pixel_probe::inside(label_bounds, per_pixel(), 0));
     }
+
+    void a_capture_hides_then_shows_the_indicator_and_a_good_sample_fills_the_box_and_turns_it_green() {
+        ASSERT_EQ(control->Create(), S_OK);
+        EXPECT_EQ(dot_seen(*shot()), "hidden");
+        ASSERT_EQ(control->Run(), S_OK);
+        EXPECT_EQ(dot_seen(*shot()), "red");
+        const int label_before = label_ink(*shot());
+
+        ASSERT_EQ(sdk.sample(5), S_OK);
+        auto p = shot();
+        EXPECT_EQ(dot_seen(*p), "red");
+        EXPECT_EQ(box_seen(*p), "picture");
+        EXPECT_NE(label_ink(*p), label_before);  // "Low contrast" in place of "Label1"
+
+        ASSERT_EQ(sdk.sample(0), S_OK);
+        p = shot();
+        EXPECT_EQ(dot_seen(*p), "green");
+        EXPECT_EQ(box_seen(*p), "picture");
+    }
+};
+
+// At a resolution the test sets.
+class face_pixels : public face_drawing, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        face_drawing::SetUp();
+        if (HasFatalFailure()) return;
+        override_twips_per_pixel(per_pixel(), per_pixel());
+        host_in_container();
+    }
+    float per_pixel() const override { return GetParam(); }
 };
 
 TEST_P(face_pixels, ANewControlShowsAnEmptyBoxAndItsLabelOverItsWholeSurface) {
@@ -71,22 +98,7 @@ TEST_P(face_pixels, ANewControlShowsAnEmptyBoxAndItsLabelOverItsWholeSurface) {
 }
 
 TEST_P(face_pixels, ACaptureHidesThenShowsTheIndicatorAndAGoodSampleFillsTheBoxAndTurnsItGreen) {
-    ASSERT_EQ(control->Create(), S_OK);
-    EXPECT_EQ(dot_seen(*shot()), "hidden");
-    ASSERT_EQ(control->Run(), S_OK);
-    EXPECT_EQ(dot_seen(*shot()), "red");
-    const int label_before = label_ink(*shot());
-
-    ASSERT_EQ(sdk.sample(5), S_OK);
-    auto p = shot();
-    EXPECT_EQ(dot_seen(*p), "red");
-    EXPECT_EQ(box_seen(*p), "picture");
-    EXPECT_NE(label_ink(*p), label_before);  // "Low contrast" in place of "Label1"
-
-    ASSERT_EQ(sdk.sample(0), S_OK);
-    p = shot();
-    EXPECT_EQ(dot_seen(*p), "green");
-    EXPECT_EQ(box_seen(*p), "picture");
+    a_capture_hides_then_shows_the_indicator_and_a_good_sample_fills_the_box_and_turns_it_green();
 }
 
 TEST_P(face_pixels, RemoveEmptiesTheBoxAndLeavesTheIndicatorShownInRed) {
@@ -104,6 +116,24 @@ TEST_P(face_pixels, RemoveEmptiesTheBoxAndLeavesTheIndicatorShownInRed) {
 INSTANTIATE_TEST_SUITE_P(screens, face_pixels, ::testing::Values(15.0f, 12.0f), [](const auto& info) {
     return std::to_string(static_cast<int>(1440 / info.param)) + "_pixels_per_inch";
 });
+
+// Run once as it comes and once in a prefix set to 120 pixels per inch.
+class face_at_screen_resolution : public face_drawing {
+protected:
+    void SetUp() override {
+        face_drawing::SetUp();
+        if (HasFatalFailure()) return;
+        host_in_container();
+    }
+    float per_pixel() const override { return 1440.0f / static_cast<float>(screen_pixels_per_inch()); }
+};
+
+TEST_F(face_at_screen_resolution, AtTheScreensOwnResolutionACaptureShowsAndFillsTheBox) {
+    if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
+        ASSERT_EQ(screen_pixels_per_inch(), std::atoi(expected));
+    }
+    a_capture_hides_then_shows_the_indicator_and_a_good_sample_fills_the_box_and_turns_it_green();
+}
 
 }  // namespace
 }  // namespace tav::verify

@@ -4,6 +4,7 @@
 #include "tests/verify/verification_fixture.h"
 
 #include <climits>
+#include <cstdlib>
 
 namespace tav::verify {
 namespace {
@@ -93,6 +94,21 @@ INSTANTIATE_TEST_SUITE_P(screens, sample_sizes,
                              return std::to_string(static_cast<int>(1440 / info.param.twips_per_pixel)) +
                                     "_pixels_per_inch";
                          });
+
+// Run once as it comes and once in a prefix set to 120 pixels per inch.
+TEST_F(verification, AtTheScreensOwnResolutionTheSampleIsSizedFromIt) {
+    const int dpi = screen_pixels_per_inch();
+    if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
+        ASSERT_EQ(dpi, std::atoi(expected));
+    }
+    const wchar_t* width = dpi == 96 ? L"113" : dpi == 120 ? L"141.25" : nullptr;
+    const wchar_t* height = dpi == 96 ? L"177" : dpi == 120 ? L"221.25" : nullptr;
+    if (!width) GTEST_SKIP() << "a screen of " << dpi << " pixels per inch";
+    start_capture();
+    ASSERT_EQ(sdk.sample_ready(), S_OK);
+    EXPECT_EQ(sdk.take_log(), (log_lines{L"PictureOrientation VT_I4:1", std::wstring(L"PictureWidth VT_R4:") + width,
+                                         std::wstring(L"PictureHeight VT_R4:") + height, L"Picture"}));
+}
 
 TEST_F(verification, AScreenWithoutTwipsStopsTheSampleAfterItsOrientation) {
     start_capture();

@@ -25,6 +25,14 @@ inline constexpr HRESULT object_not_set = static_cast<HRESULT>(0x800A005B);
 inline constexpr HRESULT type_mismatch = static_cast<HRESULT>(0x800A000D);
 inline constexpr HRESULT overflow = static_cast<HRESULT>(0x800A0006);
 
+// What the screen says, horizontally.
+inline int screen_pixels_per_inch() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
 // What Compare answered, and what it left in the host's variables.
 struct comparison {
     HRESULT hr;
