@@ -85,6 +85,7 @@ STDMETHODIMP ver_tav::Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LON
 
 STDMETHODIMP ver_tav::Results(LONG* pRet) noexcept {
     if (!pRet) return raise(E_POINTER, L"No place for the verdict");
+    const auto alive = hold();
     *pRet = verdict();
     return S_OK;
 }
