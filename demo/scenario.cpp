@@ -271,14 +271,14 @@ private:
         if (!problem.empty()) fail(problem);
     }
 
-    static POINT centre(const demo_window& window, const twips_box& b, bool enrolment) noexcept {
+    static POINT centre(const demo_window& window, const twips_box& b, bool on_reg_tav) noexcept {
         const float x = b.left + b.width / 2.0f;
         const float y = b.top + b.height / 2.0f;
-        return enrolment ? window.enrol_point(x, y) : window.verify_point(x, y);
+        return on_reg_tav ? window.enrol_point(x, y) : window.verify_point(x, y);
     }
 
-    static RECT box(const demo_window& window, const twips_box& b, bool enrolment) noexcept {
-        if (enrolment)
+    static RECT box(const demo_window& window, const twips_box& b, bool on_reg_tav) noexcept {
+        if (on_reg_tav)
             return box_of(window.enrol_point(b.left, b.top), window.enrol_point(b.left + b.width, b.top + b.height));
         return box_of(window.verify_point(b.left, b.top), window.verify_point(b.left + b.width, b.top + b.height));
     }
