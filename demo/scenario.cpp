@@ -179,6 +179,8 @@ private:
         if (reader_) {
             const std::wstring script = (same ? L"q2 q0 done:" : L"q0 done:") + std::to_wstring(finger);
             if (failed(reader_.autoplay(script), L"preparing the reader")) return;
+            say(same ? L"The reader delivers a sample too light to use, then a good one of the enrolled finger."
+                     : L"The reader delivers a good sample of a finger that was never enrolled.");
         } else {
             say(L"Put " + std::wstring(who) + L" on the reader.");
         }
