@@ -24,9 +24,24 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
+# Runs the checks in one folder. Under heavy load Wine's loader has been seen
+# to fail to start a program in a fresh prefix copy ("ShellExecuteEx failed");
+# that is the machine, not the manifest, so such a start is tried once more.
+run_checks() {
+  local app=$1 filter=$2 out
+  for attempt in 1 2; do
+    if out=$(cd "$folder/$app" && "$wine" "./$name" --gtest_brief=1 --gtest_filter="$filter" </dev/null 2>&1); then
+      printf '%s\n' "$out"; return 0
+    fi
+    printf '%s\n' "$out"
+    case "$out" in *"ShellExecuteEx failed"*) echo "-- the program did not start; once more" ;; *) return 1 ;; esac
+  done
+  return 1
+}
+
 status=0
 echo "-- beside the manifests"
-(cd "$folder/with" && "$wine" "./$name" --gtest_brief=1 --gtest_filter='*WithTheManifest*' </dev/null) || status=1
+run_checks with '*WithTheManifest*' || status=1
 echo "-- without them"
-(cd "$folder/without" && "$wine" "./$name" --gtest_brief=1 --gtest_filter='*WithoutTheManifest*' </dev/null) || status=1
+run_checks without '*WithoutTheManifest*' || status=1
 exit $status
