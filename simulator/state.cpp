@@ -23,17 +23,15 @@ HRESULT state::take_failure(std::wstring_view call) noexcept {
 }
 
 long state::add_operation(operation_core* op) {
-    operations_.push_back(op);
-    return static_cast<long>(operations_.size());
+    operations_.emplace(operations_made_ + 1, op);
+    return ++operations_made_;
 }
 
-void state::remove_operation(long number) noexcept {
-    if (number >= 1 && number <= operation_count()) operations_[number - 1] = nullptr;
-}
+void state::remove_operation(long number) noexcept { operations_.erase(number); }
 
 operation_core* state::operation(long number) const noexcept {
-    if (number < 1 || number > operation_count()) return nullptr;
-    return operations_[number - 1];
+    const auto found = operations_.find(number);
+    return found == operations_.end() ? nullptr : found->second;
 }
 
 operation_core* state::target_operation() noexcept {
@@ -42,16 +40,14 @@ operation_core* state::target_operation() noexcept {
         fail(e_no_operation, L"The target operation does not exist (any more)");
         return nullptr;
     }
-    for (auto it = operations_.rbegin(); it != operations_.rend(); ++it) {
-        if (*it) return *it;
-    }
+    if (!operations_.empty()) return operations_.rbegin()->second;
     fail(e_no_operation, L"No operation is alive");
     return nullptr;
 }
 
 void state::reset() {
     readers.clear();
-    log_.clear();
+    clear_log();
     failures_.clear();
     next_compare.reset();
     target = 0;

@@ -31,7 +31,8 @@ public:
     // The call log.
     void record(std::wstring_view line) noexcept;
     const std::wstring& log() const noexcept { return log_; }
-    void clear_log() noexcept { log_.clear(); }
+    // Gives the memory back too: soak runs measure the process's heap.
+    void clear_log() noexcept { std::wstring().swap(log_); }
 
     // Failures prepared for the next call of a name.
     void fail_next(std::wstring_view call, HRESULT hr) { failures_[std::wstring(call)] = hr; }
@@ -42,10 +43,11 @@ public:
     // Objects alive (controllers not counted); see live_object.
     long live = 0;
 
-    // Operations by creation order (index + 1 is their number); null once gone.
+    // Operations numbered by creation order from 1; only those alive are kept,
+    // so that a process making operations by the ten thousand does not grow.
     long add_operation(operation_core* op);
     void remove_operation(long number) noexcept;
-    long operation_count() const noexcept { return static_cast<long>(operations_.size()); }
+    long operation_count() const noexcept { return operations_made_; }
     operation_core* operation(long number) const noexcept;
     long target = 0;
     // The target operation, or nullptr with error information set.
@@ -66,7 +68,8 @@ public:
 private:
     std::wstring log_;
     std::map<std::wstring, HRESULT, std::less<>> failures_;
-    std::vector<operation_core*> operations_;
+    std::map<long, operation_core*> operations_;
+    long operations_made_ = 0;
 };
 
 state& the_state() noexcept;

@@ -1,0 +1,210 @@
+// Soak: whole lives of both controls, over and over, as a host goes through
+// them (made, put in a container, Create and Run, samples, Done, the result
+// read, Remove, released), and a stream of sample pictures on one control
+// that stays alive. Afterwards nothing may be left alive and no measure may
+// have grown beyond its bound since the first 100 cycles.
+#include "tests/reliability/hosted_control.h"
+#include "tests/reliability/reliability_session.h"
+
+#include "framework/bstr.h"
+
+#include <string>
+
+namespace tav::reliability {
+namespace {
+
+// Failures of single cycles are counted, and the first few told, rather than
+// reported cycle by cycle.
+class cycle_failures {
+public:
+    void check(bool ok, long cycle, const char* what) {
+        if (ok) return;
+        if (++count_ <= 5) ADD_FAILURE() << "cycle " << cycle << ": " << what;
+    }
+    long count() const noexcept { return count_; }
+
+private:
+    long count_ = 0;
+};
+
+class Soak : public reliability_session {
+protected:
+    void SetUp() override {
+        reliability_session::SetUp();
+        for (LONG finger = 0; finger < 4; ++finger) texts[finger] = template_hex(finger);
+    }
+
+    // One enrollment from the control's creation to its release.
+    void enrollment_cycle(long cycle, random_source& random) {
+        hosted_control control;
+        failures.check(control.open(library, reg_tav_class) == S_OK, cycle, "RegTav cannot be made and hosted");
+        const auto reg = control.as<_RegTav>();
+        if (!reg) return;
+        failures.check(reg->Create() == S_OK, cycle, "Create fails");
+        LONG priority = 1 + static_cast<LONG>(random.below(3));
+        if (random.chance(20)) failures.check(reg->SetPriority(&priority) == S_OK, cycle, "SetPriority fails");
+        failures.check(reg->Run() == S_OK, cycle, "Run fails");
+        for (int good = 0; good < 4;) {
+            sim->RaiseSampleReady();
+            const LONG code = random.chance(25) ? 1 + static_cast<LONG>(random.below(7)) : 0;
+            sim->RaiseSampleQuality(code);
+            good += code == 0;
+        }
+        control.repaint();
+        const LONG finger = static_cast<LONG>(cycle % 4);
+        sim->RaiseDone(finger);
+        failures.check(control.sink->received == 1, cycle, "Done does not reach the host once");
+        unique_bstr text;
+        failures.check(reg->GetTemplate(text.put()) == S_OK && text.view() == texts[finger], cycle,
+                       "GetTemplate does not give the template of Done");
+        failures.check(reg->Remove() == S_OK, cycle, "Remove fails");
+        control.close();
+    }
+
+    // One verification from the control's creation to its release.
+    void verification_cycle(long cycle, random_source& random) {
+        hosted_control control;
+        failures.check(control.open(library, ver_tav_class) == S_OK, cycle, "VerTav cannot be made and hosted");
+        const auto ver = control.as<_VerTav>();
+        if (!ver) return;
+        failures.check(ver->Create() == S_OK, cycle, "Create fails");
+        if (random.chance(20))
+            failures.check(ver->put_SetPriority(static_cast<SHORT>(1 + random.below(3))) == S_OK, cycle,
+                           "SetPriority fails");
+        failures.check(ver->Run() == S_OK, cycle, "Run fails");
+        const int samples = 1 + static_cast<int>(random.below(3));
+        for (int i = 0; i < samples; ++i) {
+            sim->RaiseSampleReady();
+            sim->RaiseSampleQuality(i + 1 == samples ? 0 : 1 + static_cast<LONG>(random.below(7)));
+        }
+        control.repaint();
+        const LONG finger = static_cast<LONG>(cycle % 4);
+        sim->RaiseDone(finger);
+        failures.check(control.sink->received == 1, cycle, "Done does not reach the host once");
+        const unique_bstr own(texts[finger]);
+        const unique_bstr other(texts[(finger + 1) % 4]);
+        BSTR stored = own.get();
+        double score = -1;
+        double level = 1 + random.below(5);
+        LONG verdict = -1;
+        failures.check(ver->Compare(&stored, &score, &level, &verdict) == S_OK && verdict == 1, cycle,
+                       "Compare with the captured finger's own template is no match");
+        stored = other.get();
+        failures.check(ver->Compare(&stored, &score, &level, &verdict) == S_OK && verdict == 0, cycle,
+                       "Compare with another finger's template is a match");
+        failures.check(ver->Remove() == S_OK, cycle, "Remove fails");
+        control.close();
+    }
+
+    template <class Cycle>
+    void soak(const char* name, Cycle cycle) {
+        const long cycles = settings().pick(300l, 10000l);
+        const long warm_up = 100;
+        std::printf("soak %s: %ld cycles, baseline after %ld\n", name, cycles, warm_up);
+        const DWORD start = GetTickCount();
+        resource_figures baseline;
+        for (long i = 0; i < cycles; ++i) {
+            note_progress(name, i);
+            random_source random(settings().seed, static_cast<uint64_t>(i));
+            cycle(i, random);
+            if (i % 64 == 0) {
+                pump_messages();
+                sim->ClearLog();
+            }
+            if (i + 1 == warm_up) {
+                baseline = figures();
+                print_figures("after the first 100", baseline);
+            }
+            if (failures.count() > 50) break;
+        }
+        const resource_figures end = figures();
+        print_figures("end", end);
+        std::printf("  %ld cycles in %lu ms\n", cycles, static_cast<unsigned long>(GetTickCount() - start));
+        EXPECT_EQ(failures.count(), 0);
+        const std::string leaks = leaks_between(baseline, end);
+        EXPECT_TRUE(leaks.empty()) << leaks;
+    }
+
+    std::wstring texts[4];
+    cycle_failures failures;
+};
+
+TEST_F(Soak, RegTavEnrollmentsFromCreationToReleaseLeaveNothingBehind) {
+    soak("RegTav cycles", [&](long i, random_source& random) { enrollment_cycle(i, random); });
+}
+
+TEST_F(Soak, VerTavVerificationsFromCreationToReleaseLeaveNothingBehind) {
+    soak("VerTav cycles", [&](long i, random_source& random) { verification_cycle(i, random); });
+}
+
+// One control in its container receives sample after sample with pictures,
+// repainted each time; the enrollment starts again after four good ones.
+TEST_F(Soak, SamplePicturesOnOneLiveControlOfEachKindDoNotAccumulate) {
+    const long samples = settings().pick(1000l, 10000l);
+    std::printf("soak samples: %ld samples with pictures on one RegTav and one VerTav\n", samples);
+    std::printf("  measures: %s\n", describe_measures().c_str());
+    const DWORD start = GetTickCount();
+    resource_figures baseline;
+    {
+        hosted_control reg_control;
+        hosted_control ver_control;
+        ASSERT_EQ(reg_control.open(library, reg_tav_class), S_OK);
+        ASSERT_EQ(ver_control.open(library, ver_tav_class), S_OK);
+        const auto reg = reg_control.as<_RegTav>();
+        const auto ver = ver_control.as<_VerTav>();
+        ASSERT_EQ(reg->Create(), S_OK);
+        ASSERT_EQ(reg->Run(), S_OK);
+        LONG reg_operation = 0;
+        sim->get_OperationCount(&reg_operation);
+        ASSERT_EQ(ver->Create(), S_OK);
+        ASSERT_EQ(ver->Run(), S_OK);
+        LONG ver_operation = 0;
+        sim->get_OperationCount(&ver_operation);
+        int good = 0;
+        for (long i = 0; i < samples; ++i) {
+            note_progress("soak samples", i);
+            random_source random(settings().seed, static_cast<uint64_t>(i));
+            const LONG code = random.chance(30) ? 0 : 1 + static_cast<LONG>(random.below(7));
+            sim->Target(reg_operation);
+            failures.check(sim->RaiseSampleReady() == S_OK, i, "no sample reaches RegTav's operation");
+            sim->RaiseSampleQuality(code);
+            reg_control.repaint();
+            if (code == 0 && ++good == 4) {
+                // Four good samples: the next enrollment, on the same control.
+                good = 0;
+                failures.check(reg->Remove() == S_OK && reg->Create() == S_OK && reg->Run() == S_OK, i,
+                               "RegTav does not start again");
+                sim->get_OperationCount(&reg_operation);
+            }
+            sim->Target(ver_operation);
+            failures.check(sim->RaiseSampleReady() == S_OK, i, "no sample reaches VerTav's operation");
+            sim->RaiseSampleQuality(code);
+            ver_control.repaint();
+            if (i % 64 == 0) {
+                pump_messages();
+                sim->ClearLog();
+            }
+            if (i + 1 == 100) {
+                baseline = figures();
+                print_figures("after the first 100", baseline);
+            }
+            if (failures.count() > 50) break;
+        }
+        const resource_figures end_alive = figures();
+        print_figures("end, controls alive", end_alive);
+        const std::string growth = growth_between(baseline, end_alive);
+        EXPECT_TRUE(growth.empty()) << growth;
+        sim->Target(0);
+        reg_control.close();
+        ver_control.close();
+    }
+    const resource_figures end = figures();
+    print_figures("end, controls released", end);
+    std::printf("  %ld samples on each in %lu ms\n", samples, static_cast<unsigned long>(GetTickCount() - start));
+    EXPECT_EQ(failures.count(), 0);
+    const std::string alive = still_alive(end);
+    EXPECT_TRUE(alive.empty()) << alive;
+}
+
+}  // namespace
+}  // namespace tav::reliability
