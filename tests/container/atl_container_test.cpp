@@ -1,7 +1,7 @@
 // Both controls in Wine's real ActiveX container, and the Done event
 // delivered to host sinks, including hosts that unadvise or let go of the
 // control from inside the event.
-#include "tests/container/atl_host.h"
+#include "tests/support/atl_host.h"
 #include "tests/container/controls.h"
 #include "tests/container/event_sink.h"
 
@@ -19,20 +19,12 @@ protected:
     const control_kind& kind() const { return GetParam(); }
 };
 
-HWND control_window(IUnknown* control) {
-    com_ptr<IOleWindow> window;
-    if (FAILED(control->QueryInterface(IID_IOleWindow, window.put_void()))) return nullptr;
-    HWND h = nullptr;
-    window->GetWindow(&h);
-    return h;
-}
-
 TEST_P(AtlContainer, HostsTheControlInAChildWindowSizedByTheContainer) {
-    atl_host host(300, 200);
+    support::atl_host host(300, 200);
     ASSERT_TRUE(host.ready());
     auto control = make_control<IUnknown>(kind());
     ASSERT_EQ(host.attach(control.get()), S_OK);
-    HWND window = control_window(control.get());
+    HWND window = support::control_window(control.get());
     ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(GetParent(window), host.window());
     RECT client{};
@@ -55,7 +47,7 @@ TEST_P(AtlContainer, HostsTheControlInAChildWindowSizedByTheContainer) {
 }
 
 TEST_P(AtlContainer, DoneReachesEverySinkOnceWithNoArguments) {
-    atl_host host(300, 200);
+    support::atl_host host(300, 200);
     ASSERT_TRUE(host.ready());
     auto control = make_control<IUnknown>(kind());
     ASSERT_EQ(host.attach(control.get()), S_OK);
@@ -79,7 +71,7 @@ TEST_P(AtlContainer, DoneReachesEverySinkOnceWithNoArguments) {
 }
 
 TEST_P(AtlContainer, AHostThatLetsGoOfTheControlDuringDoneLeavesDeliveryIntact) {
-    auto host = std::make_unique<atl_host>(300, 200);
+    auto host = std::make_unique<support::atl_host>(300, 200);
     ASSERT_TRUE(host->ready());
     auto control = make_control<IUnknown>(kind());
     ASSERT_EQ(host->attach(control.get()), S_OK);

@@ -1,7 +1,7 @@
 // Both controls as tavlayer.ocx serves them: made through the DLL's class
 // objects with no registration, they carry their type information from the
 // DLL's own TYPELIB resource and activate in Wine's container.
-#include "tests/container/atl_host.h"
+#include "tests/support/atl_host.h"
 #include "tests/container/event_sink.h"
 #include "tests/library/built_library.h"
 
@@ -74,7 +74,7 @@ TEST_P(LibraryClass, LateBoundCallsFindTheTypeLibraryInTheDll) {
 }
 
 TEST_P(LibraryClass, ActivatesInWinesContainerAndDeliversDone) {
-    atl_host host(200, 150);
+    support::atl_host host(200, 150);
     ASSERT_TRUE(host.ready());
     com_ptr<IUnknown> control;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, control.put_void()), S_OK);

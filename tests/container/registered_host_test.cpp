@@ -1,6 +1,6 @@
 // Both controls as a container makes them from the registered library: by
 // programmatic identifier and by class identifier, through Wine's container.
-#include "tests/container/atl_host.h"
+#include "tests/support/atl_host.h"
 #include "tests/container/event_sink.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_P(RegisteredHost, TheContainerMakesActivatesAndReleasesTheControl) {
-    atl_host host(250, 180);
+    support::atl_host host(250, 180);
     ASSERT_TRUE(host.ready());
     com_ptr<IUnknown> control;
     ASSERT_EQ(host.create(GetParam().name, control), S_OK);

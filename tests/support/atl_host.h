@@ -4,7 +4,8 @@
 // control's host. Closing the host is how the container lets go of it.
 //
 //   atl_host host(546, 251);
-//   ASSERT_EQ(host.attach(control.get()), S_OK);
+//   ASSERT_EQ(host.attach(control.get()), S_OK);   // a control the test made
+//   ASSERT_EQ(host.create(L"tavlayer.RegTav", control), S_OK);  // or one the container makes
 //   HWND own = control_window(control.get());
 #include <windows.h>
 
@@ -18,6 +19,7 @@ class atl_host {
 public:
     atl_host(int width, int height) {
         attach_ = container().attach;
+        create_ = container().create;
         if (!attach_) return;
         frame_ = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 64,
                                  height + 64, nullptr, nullptr, nullptr, nullptr);
@@ -38,6 +40,13 @@ public:
         return attach_(control, host_, container_.put());
     }
 
+    // Makes the control by programmatic identifier or class identifier (which
+    // needs the library registered) and hosts it.
+    HRESULT create(const wchar_t* name, com_ptr<IUnknown>& control) {
+        if (!ready() || !create_) return E_UNEXPECTED;
+        return create_(name, host_, nullptr, container_.put(), control.put(), IID_NULL, nullptr);
+    }
+
     void close() noexcept {
         if (frame_) DestroyWindow(frame_);
         frame_ = host_ = nullptr;
@@ -47,8 +56,10 @@ public:
 private:
     using init_fn = BOOL(WINAPI*)();
     using attach_fn = HRESULT(WINAPI*)(IUnknown*, HWND, IUnknown**);
+    using create_fn = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**, IUnknown**, REFIID, IUnknown*);
     struct entry_points {
         attach_fn attach = nullptr;
+        create_fn create = nullptr;
     };
     // Loaded and initialised once: its window classes stay for the process.
     static const entry_points& container() {
@@ -59,12 +70,14 @@ private:
             auto init = reinterpret_cast<init_fn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxWinInit")));
             if (!init || !init()) return e;
             e.attach = reinterpret_cast<attach_fn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxAttachControl")));
+            e.create = reinterpret_cast<create_fn>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControlEx")));
             return e;
         }();
         return loaded;
     }
 
     attach_fn attach_ = nullptr;
+    create_fn create_ = nullptr;
     HWND frame_ = nullptr;
     HWND host_ = nullptr;
     com_ptr<IUnknown> container_;
