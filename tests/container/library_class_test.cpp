@@ -3,7 +3,7 @@
 // DLL's own TYPELIB resource and activate in Wine's container.
 #include "tests/support/atl_host.h"
 #include "tests/container/event_sink.h"
-#include "tests/library/built_library.h"
+#include "tests/support/built_library.h"
 
 #include "framework/bstr.h"
 
@@ -33,7 +33,7 @@ class LibraryClass : public ::testing::TestWithParam<served> {
 protected:
     void SetUp() override {
         OleInitialize(nullptr);
-        library = unique_module(LoadLibraryW(built_library().c_str()));
+        library = support::unique_module(LoadLibraryW(support::built_library_path().c_str()));
         ASSERT_TRUE(library);
         auto get_class_object = library.entry<HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**)>("DllGetClassObject");
         ASSERT_TRUE(get_class_object);
@@ -43,7 +43,7 @@ protected:
         factory.reset();
         OleUninitialize();
     }
-    unique_module library;
+    support::unique_module library;
     com_ptr<IClassFactory> factory;
 };
 

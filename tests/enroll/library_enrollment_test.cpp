@@ -19,8 +19,7 @@ class library_enrollment : public support::control_session {};
 
 TEST_F(library_enrollment, AWholeEnrollmentLeavesNothingBehindAndTheLibraryMayUnload) {
     support::built_library ocx;
-    ASSERT_TRUE(ocx.loaded()) << "no " << std::string(support::built_library_path().begin(),
-                                                      support::built_library_path().end());
+    ASSERT_TRUE(ocx.loaded()) << "no " << support::narrow(support::built_library_path());
     EXPECT_EQ(ocx.can_unload_now(), S_OK);
     ASSERT_EQ(sdk->AutoPlayPause(5), S_OK);
     ASSERT_EQ(sdk->AutoPlay(unique_bstr(L"q3 q0 q0 q5 q0 q0 done:5").get()), S_OK);

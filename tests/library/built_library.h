@@ -1,80 +1,18 @@
 #pragma once
-// Where the tests find the tavlayer.ocx of their own build (and of the other
-// architecture's build beside it), and an owner for a loaded module.
-#include <windows.h>
+// The older names of the helpers in tests/support/built_library.h, for code
+// not yet moved over to them.
+#include "tests/support/built_library.h"
 
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace tav::testing {
 
-// <build>\tests\library\<test>.exe -> <build>
-inline std::wstring build_folder() {
-    wchar_t path[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring p(path, n);
-    for (int up = 0; up < 3; ++up) p.resize(p.find_last_of(L'\\'));
-    return p;
-}
-
-inline std::wstring built_library() { return build_folder() + L"\\library\\tavlayer.ocx"; }
-
-// The build of the other architecture, when the two share a parent folder.
-inline std::wstring other_architecture_library() {
-    std::wstring parent = build_folder();
-    parent.resize(parent.find_last_of(L'\\'));
-    return parent + (sizeof(void*) == 8 ? L"\\i686" : L"\\x86_64") + L"\\library\\tavlayer.ocx";
-}
-
-// For test messages: the names here are ASCII.
-inline std::string narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
-
-inline bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-class unique_handle {
-public:
-    explicit unique_handle(HANDLE h) noexcept : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    unique_handle(const unique_handle&) = delete;
-    unique_handle& operator=(const unique_handle&) = delete;
-    ~unique_handle() {
-        if (h_) CloseHandle(h_);
-    }
-    HANDLE get() const noexcept { return h_; }
-
-private:
-    HANDLE h_;
-};
-
-class unique_module {
-public:
-    unique_module() noexcept = default;
-    explicit unique_module(HMODULE m) noexcept : m_(m) {}
-    unique_module(unique_module&& other) noexcept : m_(std::exchange(other.m_, nullptr)) {}
-    unique_module& operator=(unique_module&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_ = std::exchange(other.m_, nullptr);
-        }
-        return *this;
-    }
-    unique_module(const unique_module&) = delete;
-    unique_module& operator=(const unique_module&) = delete;
-    ~unique_module() { reset(); }
-
-    HMODULE get() const noexcept { return m_; }
-    explicit operator bool() const noexcept { return m_ != nullptr; }
-    void reset() noexcept {
-        if (m_) FreeLibrary(std::exchange(m_, nullptr));
-    }
-
-    template <class Function>
-    Function* entry(const char* name) const noexcept {
-        return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(m_, name)));
-    }
-
-private:
-    HMODULE m_ = nullptr;
-};
+inline std::wstring built_library() { return support::built_library_path(); }
+using support::build_folder;
+using support::file_exists;
+using support::narrow;
+using support::other_architecture_library;
+using support::unique_handle;
+using support::unique_module;
 
 }  // namespace tav::testing

@@ -1,7 +1,7 @@
 // The exports of tavlayer.ocx called directly, without the registry: class
 // objects for the two controls and no other class, and DllCanUnloadNow that
 // follows the objects and locks alive.
-#include "tests/library/built_library.h"
+#include "tests/support/built_library.h"
 
 #include "framework/com_ptr.h"
 
@@ -30,7 +30,7 @@ protected:
         return factory;
     }
 
-    testing::unique_module module{LoadLibraryW(testing::built_library().c_str())};
+    support::unique_module module{LoadLibraryW(support::built_library_path().c_str())};
     get_class_object* get_class = module.entry<get_class_object>("DllGetClassObject");
     can_unload_now* can_unload = module.entry<can_unload_now>("DllCanUnloadNow");
 };

@@ -3,7 +3,7 @@
 // registry before and after: what registering writes, that registering twice
 // changes nothing, that unregistering takes back exactly that, and that it
 // leaves the other architecture's registration standing.
-#include "tests/library/built_library.h"
+#include "tests/support/built_library.h"
 #include "tests/library/registry_snapshot.h"
 
 #include "framework/bstr.h"
@@ -116,7 +116,7 @@ int run(std::wstring command_line) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return -1;
-    const testing::unique_handle thread(process.hThread), owner(process.hProcess);
+    const support::unique_handle thread(process.hThread), owner(process.hProcess);
     WaitForSingleObject(owner.get(), INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(owner.get(), &code);
@@ -132,10 +132,10 @@ bool other_architecture_creates(const wchar_t* prog_id) {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     const std::wstring script = std::wstring(folder) + L"tavlayer_create.vbs";
-    const std::string text = "On Error Resume Next\r\nSet control = CreateObject(\"" + testing::narrow(prog_id) +
+    const std::string text = "On Error Resume Next\r\nSet control = CreateObject(\"" + support::narrow(prog_id) +
                              "\")\r\nIf Err.Number <> 0 Then WScript.Quit 1\r\nWScript.Quit 0\r\n";
     {
-        const testing::unique_handle file(
+        const support::unique_handle file(
             CreateFileW(script.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -157,22 +157,22 @@ protected:
     }
     void TearDown() override {
         unregister();
-        if (testing::file_exists(other)) regsvr32(L"/s /u", other);
+        if (support::file_exists(other)) regsvr32(L"/s /u", other);
         CoUninitialize();
     }
 
     HRESULT register_library() { return module.entry<HRESULT STDAPICALLTYPE()>("DllRegisterServer")(); }
     HRESULT unregister() { return module.entry<HRESULT STDAPICALLTYPE()>("DllUnregisterServer")(); }
 
-    testing::unique_module module{LoadLibraryW(testing::built_library().c_str())};
+    support::unique_module module{LoadLibraryW(support::built_library_path().c_str())};
     std::wstring path;  // as the module knows its own file
-    const std::wstring other = testing::other_architecture_library();
+    const std::wstring other = support::other_architecture_library();
 };
 
 TEST_F(Registration, WritesTheClassAndProgIdKeysOfEachControl) {
     ASSERT_EQ(register_library(), S_OK);
     for (const control& c : controls) {
-        SCOPED_TRACE(testing::narrow(c.prog_id));
+        SCOPED_TRACE(support::narrow(c.prog_id));
         EXPECT_EQ(testing::snapshot(class_key(c), own_view), expected_class_key(c, path));
         EXPECT_EQ(testing::snapshot(c.prog_id, 0), expected_prog_id_key(c));
     }
@@ -190,7 +190,7 @@ TEST_F(Registration, RegistersTheTypeLibraryFromTheModuleWithItsFourInterfaces) 
     ASSERT_TRUE(version);
     EXPECT_EQ(version.get(L""), L"tavlayer");
     for (const auto& i : interfaces) {
-        SCOPED_TRACE(testing::narrow(i.name));
+        SCOPED_TRACE(support::narrow(i.name));
         const std::wstring key = L"Interface\\" + text_of(i.iid);
         const registry_key interface_key = registry_key::open(HKEY_CLASSES_ROOT, key, own_view);
         ASSERT_TRUE(interface_key);
@@ -211,7 +211,7 @@ TEST_F(Registration, RegisteringTwiceLeavesTheSameEntriesAsOnce) {
 TEST_F(Registration, RegisteredControlsAreMadeByClassIdentifierAndByProgId) {
     ASSERT_EQ(register_library(), S_OK);
     for (const control& c : controls) {
-        SCOPED_TRACE(testing::narrow(c.prog_id));
+        SCOPED_TRACE(support::narrow(c.prog_id));
         CLSID found{};
         ASSERT_EQ(CLSIDFromProgID(c.prog_id, &found), S_OK);
         EXPECT_EQ(found, c.clsid);
@@ -225,7 +225,7 @@ TEST_F(Registration, UnregisteringRemovesEverythingRegisteringWrote) {
     ASSERT_EQ(unregister(), S_OK);
     EXPECT_EQ(everything(), std::vector<std::wstring>{});
     for (const control& c : controls) {
-        SCOPED_TRACE(testing::narrow(c.prog_id));
+        SCOPED_TRACE(support::narrow(c.prog_id));
         CLSID found{};
         EXPECT_NE(CLSIDFromProgID(c.prog_id, &found), S_OK);
         com_ptr<IUnknown> object;
@@ -242,7 +242,7 @@ TEST_F(Registration, UnregisteringAnUnregisteredLibrarySucceedsAndWritesNothing)
 }
 
 TEST_F(Registration, UnregisteringLeavesTheOtherArchitecturesRegistrationStanding) {
-    if (!testing::file_exists(other)) GTEST_SKIP() << "no build of the other architecture beside this one";
+    if (!support::file_exists(other)) GTEST_SKIP() << "no build of the other architecture beside this one";
     ASSERT_EQ(regsvr32(L"/s", other), 0);
     const auto other_alone = everything();
     ASSERT_FALSE(other_alone.empty());
@@ -250,7 +250,7 @@ TEST_F(Registration, UnregisteringLeavesTheOtherArchitecturesRegistrationStandin
     ASSERT_EQ(register_library(), S_OK);
     ASSERT_EQ(unregister(), S_OK);
     EXPECT_EQ(everything(), other_alone);
-    for (const control& c : controls) EXPECT_TRUE(other_architecture_creates(c.prog_id)) << testing::narrow(c.prog_id);
+    for (const control& c : controls) EXPECT_TRUE(other_architecture_creates(c.prog_id)) << support::narrow(c.prog_id);
 
     // And the other way round: the last one out leaves nothing.
     ASSERT_EQ(register_library(), S_OK);

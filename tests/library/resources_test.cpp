@@ -1,7 +1,7 @@
 // The resources of tavlayer.ocx besides its type library: the toolbox
 // pictures, the interface-identifier resources and the version resource.
 #include "library/toolbox_picture.h"
-#include "tests/library/built_library.h"
+#include "tests/support/built_library.h"
 
 #include <tavlayer.h>
 
@@ -40,7 +40,7 @@ protected:
         return found;
     }
 
-    testing::unique_module module{LoadLibraryExW(testing::built_library().c_str(), nullptr,
+    support::unique_module module{LoadLibraryExW(support::built_library_path().c_str(), nullptr,
                                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)};
 };
 
@@ -90,7 +90,7 @@ TEST_F(Resources, ToolboxPictureShowsAWindowOnSilverCrossedByAPencilWithARedUppe
 }
 
 TEST_F(Resources, ToolboxPicturesLoadAsBitmaps) {
-    testing::unique_module loaded(LoadLibraryW(testing::built_library().c_str()));
+    support::unique_module loaded(LoadLibraryW(support::built_library_path().c_str()));
     ASSERT_TRUE(loaded);
     for (const int id : {30000, 30001}) {
         HBITMAP bitmap = LoadBitmapW(loaded.get(), MAKEINTRESOURCEW(id));
@@ -114,7 +114,7 @@ TEST_F(Resources, InterfaceIdentifierResourcesHoldTheLengthAndTheIdentifier) {
         {L"_SRCIID_VERTAV", DIID___VerTav},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::narrow(c.type));
+        SCOPED_TRACE(support::narrow(c.type));
         const auto data = resource(c.type, MAKEINTRESOURCEW(1), neutral);
         ASSERT_EQ(data.size(), 20u);
         LONG length = 0;
@@ -147,7 +147,7 @@ TEST_F(Resources, EveryResourceButTheVersionIsLanguageNeutral) {
 class Version : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::wstring path = testing::built_library();
+        const std::wstring path = support::built_library_path();
         DWORD handle = 0;
         data.resize(GetFileVersionInfoSizeW(path.c_str(), &handle));
         ASSERT_FALSE(data.empty());
@@ -192,7 +192,7 @@ TEST_F(Version, TranslationIsUnitedStatesEnglishInUnicode) {
 TEST_F(Version, StringTableCarriesTheVersionTextAndAnEmptySelfRegisterEntry) {
     for (const wchar_t* name : {L"CompanyName", L"ProductName", L"InternalName", L"OriginalFilename"}) {
         const wchar_t* value = text(name);
-        ASSERT_TRUE(value) << testing::narrow(name);
+        ASSERT_TRUE(value) << support::narrow(name);
         EXPECT_NE(std::wstring(value), L"");
     }
     ASSERT_TRUE(text(L"FileVersion"));

@@ -2,7 +2,7 @@
 // description it was written from: library, types in order, members,
 // parameters and the coclasses' interfaces.
 #include "library/type_description.h"
-#include "tests/library/built_library.h"
+#include "tests/support/built_library.h"
 #include "tests/library/type_info_owners.h"
 
 #include "framework/bstr.h"
@@ -26,7 +26,7 @@ constexpr const td::library& expected = td::tavlayer;
 
 com_ptr<ITypeLib> embedded_library() {
     com_ptr<ITypeLib> lib;
-    const std::wstring path = testing::built_library();
+    const std::wstring path = support::built_library_path();
     EXPECT_EQ(LoadTypeLibEx(path.c_str(), REGKIND_NONE, lib.put()), S_OK);
     return lib;
 }
@@ -85,7 +85,7 @@ TEST_F(TypeLibrary, HoldsTheSixTypesInOrderWithTheirIdentities) {
     ASSERT_EQ(lib->GetTypeInfoCount(), expected.types.size());
     for (int i = 0; i < static_cast<int>(expected.types.size()); ++i) {
         const td::type& t = expected.types[i];
-        SCOPED_TRACE(testing::narrow(t.name));
+        SCOPED_TRACE(support::narrow(t.name));
         const auto info = type_at(lib.get(), i);
         ASSERT_TRUE(info);
         EXPECT_EQ(name_of(info.get()), t.name);
@@ -109,7 +109,7 @@ TEST_F(TypeLibrary, DualInterfacesHaveTheMembersParametersAndFlagsOfTheTables) {
     for (int i = 0; i < static_cast<int>(expected.types.size()); ++i) {
         const td::type& t = expected.types[i];
         if (t.kind != td::type_kind::dual_interface) continue;
-        SCOPED_TRACE(testing::narrow(t.name));
+        SCOPED_TRACE(support::narrow(t.name));
         const auto vtable = vtable_view(type_at(lib.get(), i).get());
         ASSERT_TRUE(vtable);
         type_attr attr(vtable.get());
@@ -124,7 +124,7 @@ TEST_F(TypeLibrary, DualInterfacesHaveTheMembersParametersAndFlagsOfTheTables) {
 
         for (UINT f = 0; f < t.members.size(); ++f) {
             const td::member& m = t.members[f];
-            SCOPED_TRACE(testing::narrow(m.name));
+            SCOPED_TRACE(support::narrow(m.name));
             func_desc desc(vtable.get(), f);
             ASSERT_TRUE(desc);
             EXPECT_EQ(desc->memid, m.dispid);
@@ -159,7 +159,7 @@ TEST_F(TypeLibrary, DispatchViewsResolveMemberAndParameterNamesToTheTableIdentif
         if (t.kind == td::type_kind::coclass) continue;
         const auto info = type_at(lib.get(), i);
         for (const td::member& m : t.members) {
-            SCOPED_TRACE(testing::narrow(m.name));
+            SCOPED_TRACE(support::narrow(m.name));
             std::vector<std::wstring> names = expected_names(m);
             std::vector<LPOLESTR> pointers;
             for (std::wstring& n : names) pointers.push_back(n.data());
@@ -189,7 +189,7 @@ TEST_F(TypeLibrary, VerTavSetPriorityHasAPutAccessorAndNoGetAccessor) {
 TEST_F(TypeLibrary, EventInterfacesAreDispatchOnlyWithOneDoneEvent) {
     for (const int index : {td::reg_tav_events, td::ver_tav_events}) {
         const td::type& t = expected.types[index];
-        SCOPED_TRACE(testing::narrow(t.name));
+        SCOPED_TRACE(support::narrow(t.name));
         const auto info = type_at(lib.get(), index);
         type_attr attr(info.get());
         ASSERT_TRUE(attr);
@@ -211,7 +211,7 @@ TEST_F(TypeLibrary, EventInterfacesAreDispatchOnlyWithOneDoneEvent) {
 TEST_F(TypeLibrary, ClassesNameTheirDefaultInterfaceAndDefaultSource) {
     for (const int index : {td::reg_tav_class, td::ver_tav_class}) {
         const td::type& t = expected.types[index];
-        SCOPED_TRACE(testing::narrow(t.name));
+        SCOPED_TRACE(support::narrow(t.name));
         const auto info = type_at(lib.get(), index);
         type_attr attr(info.get());
         ASSERT_TRUE(attr);
@@ -241,7 +241,7 @@ TEST_F(TypeLibrary, InterfacesDeriveFromIDispatchOfOleAutomation) {
     for (int i = 0; i < static_cast<int>(expected.types.size()); ++i) {
         const td::type& t = expected.types[i];
         if (t.kind == td::type_kind::coclass) continue;
-        SCOPED_TRACE(testing::narrow(t.name));
+        SCOPED_TRACE(support::narrow(t.name));
         auto info = type_at(lib.get(), i);
         if (t.kind == td::type_kind::dual_interface) info = vtable_view(info.get());
         const auto base = referenced(info.get(), 0);
