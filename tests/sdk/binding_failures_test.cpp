@@ -42,16 +42,6 @@ protected:
         simulator_session::TearDown();
     }
 
-    // The thread's error information as "source: description".
-    static std::wstring error_information() {
-        com_ptr<IErrorInfo> info;
-        if (GetErrorInfo(0, info.put()) != S_OK || !info) return L"<none>";
-        unique_bstr source, description;
-        info->GetSource(source.put());
-        info->GetDescription(description.put());
-        return std::wstring(source.view()) + L": " + std::wstring(description.view());
-    }
-
     com_ptr<sdk::reader_list> list;
     com_ptr<sdk::reader_entry> entry;
     com_ptr<sdk::enrollment_op> op;
@@ -101,7 +91,7 @@ TEST_F(failing_call, EachPreparedFailureReachesTheCallerOnceWithItsErrorInformat
         SCOPED_TRACE(::testing::Message() << std::string(c.name, c.name + lstrlenW(c.name)));
         fail_next(c.name, code);
         EXPECT_EQ(c.run(), code);
-        EXPECT_EQ(error_information(), L"tavsim: Simulated failure of " + std::wstring(c.name));
+        EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of " + std::wstring(c.name));
         EXPECT_EQ(c.run(), S_OK) << "a prepared failure fails one call only";
         ++code;
     }

@@ -7,6 +7,7 @@
 #include "framework/safearray.h"
 #include "framework/variant.h"
 #include "simulator/controller_interface.h"
+#include "tests/support/simulated_sdk.h"
 
 #include <gtest/gtest.h>
 
@@ -20,49 +21,25 @@ class simulator_session : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-        ASSERT_EQ(CoCreateInstance(sim::clsid_controller, nullptr, CLSCTX_INPROC_SERVER, __uuidof(sim::controller),
-                                   sim.put_void()),
-                  S_OK)
-            << "is tavsim.dll registered (fixture simulator_registered)?";
-        ASSERT_EQ(sim->Reset(), S_OK);
+        ASSERT_TRUE(sim.open()) << "is tavsim.dll registered (fixture simulator_registered)?";
         ASSERT_EQ(live(), 0) << "an earlier test left simulated objects behind";
     }
 
     void TearDown() override {
         if (sim) {
             EXPECT_EQ(live(), 0) << "simulated objects outlived their owners";
-            sim->Reset();
         }
-        sim.reset();
+        sim.close();
         CoUninitialize();
     }
 
-    LONG live() {
-        LONG n = -1;
-        sim->get_LiveObjects(&n);
-        return n;
-    }
+    LONG live() const { return sim.live_objects(); }
 
     // The log so far as lines, and emptied.
-    std::vector<std::wstring> take_log() {
-        unique_bstr log;
-        sim->get_Log(log.put());
-        sim->ClearLog();
-        std::vector<std::wstring> lines;
-        std::wstring_view rest = log.view();
-        while (!rest.empty()) {
-            const size_t end = rest.find(L'\n');
-            lines.emplace_back(rest.substr(0, end));
-            if (end == std::wstring_view::npos) break;
-            rest.remove_prefix(end + 1);
-        }
-        return lines;
-    }
+    support::log_lines take_log() const { return sim.take_log(); }
 
-    void add_reader(std::wstring_view serial) { ASSERT_EQ(sim->AddReader(unique_bstr(serial).get()), S_OK); }
-    void fail_next(std::wstring_view call, HRESULT hr) {
-        ASSERT_EQ(sim->FailNext(unique_bstr(call).get(), hr), S_OK);
-    }
+    void add_reader(std::wstring_view serial) { ASSERT_EQ(sim.add_reader(serial), S_OK); }
+    void fail_next(std::wstring_view call, HRESULT hr) { ASSERT_EQ(sim.fail_next(call, hr), S_OK); }
 
     std::wstring template_hex(LONG finger) {
         unique_bstr hex;
@@ -74,18 +51,7 @@ protected:
     unique_variant template_variant(LONG finger) { return bytes_variant(bytes_of_hex(template_hex(finger))); }
 
     // Runs the thread's message loop until nothing plays any more (or the time is up).
-    bool pump_until_played(DWORD limit_ms = 10000) {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-            VARIANT_BOOL playing = VARIANT_TRUE;
-            sim->get_Playing(&playing);
-            if (!playing) return true;
-            if (GetTickCount() - start > limit_ms) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
-    }
+    bool pump_until_played(DWORD limit_ms = 10000) const { return sim.pump_until_played(limit_ms); }
 
     static std::vector<BYTE> bytes_of_hex(std::wstring_view hex) {
         std::vector<BYTE> bytes;
@@ -116,15 +82,9 @@ protected:
     }
 
     // The description of the thread's error information (taken off the thread).
-    static std::wstring error_description() {
-        com_ptr<IErrorInfo> info;
-        if (GetErrorInfo(0, info.put()) != S_OK || !info) return L"<none>";
-        unique_bstr text;
-        info->GetDescription(text.put());
-        return std::wstring(text.view());
-    }
+    static std::wstring error_description() { return support::error_description(); }
 
-    com_ptr<sim::controller> sim;
+    support::simulated_sdk sim;
 };
 
 }  // namespace tav::test
