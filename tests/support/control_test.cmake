@@ -10,3 +10,28 @@ function(tav_control_test name)
   tav_test(${name} ${T_UNPARSED_ARGUMENTS} LIBS sdk ${T_LIBS} DEPENDS tavsim FIXTURES simulator_registered)
   tav_embed_type_library(${name})
 endfunction()
+
+# tav_library_control_test(name source...)
+# The same controls as the built tavlayer.ocx serves them, loaded from its file.
+function(tav_library_control_test name)
+  tav_test(${name} ${ARGN} LIBS sdk tavlayer_interfaces DEPENDS tavlayer tavsim FIXTURES simulator_registered)
+endfunction()
+
+# tav_at_resolution_test(name PIXELS_PER_INCH n FILTER filter TESTS target...)
+# The FILTER's cases of the given tests again, on a screen of n pixels per inch
+# (a private copy of the clean prefix, the simulator registered there).
+function(tav_at_resolution_test name)
+  cmake_parse_arguments(T "" "PIXELS_PER_INCH;FILTER" "TESTS" ${ARGN})
+  set(runs "")
+  foreach(test ${T_TESTS})
+    if(runs)
+      string(APPEND runs " && ")
+    endif()
+    string(APPEND runs "${TAV_WINE} $<TARGET_FILE:${test}> --gtest_brief=1 --gtest_filter=${T_FILTER}")
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run_at_resolution.sh
+            ${CMAKE_CURRENT_BINARY_DIR}/at_${T_PIXELS_PER_INCH} ${T_PIXELS_PER_INCH} $<TARGET_FILE:tavsim> --
+            bash -c "${runs}")
+  set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+endfunction()
