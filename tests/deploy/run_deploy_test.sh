@@ -6,23 +6,13 @@
 #   run_deploy_test.sh <work folder> <wine> <host.exe> <tavlayer.ocx> <deploy folder>
 set -euo pipefail
 folder=$1 wine=$2 host=$3 library=$4 manifests=$5
-if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
-  echo "no clean prefix: run the tests through ./tav" >&2
-  exit 1
-fi
-rm -rf "$folder"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private_prefix.sh"
+private_prefix "$folder"
 mkdir -p "$folder/with" "$folder/without"
-cp -a "$TAV_CLEAN_PREFIX" "$folder/prefix"
-export WINEPREFIX=$folder/prefix
 name=$(basename "$host")
 for app in with without; do cp "$host" "$library" "$folder/$app/"; done
 cp "$manifests/tavlayer.manifest" "$folder/with/tavlayer.manifest"
 cp "$manifests/host.exe.manifest" "$folder/with/$name.manifest"
-
-# A server of its own for the copy, stopped at the end.
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 # Runs the checks in one folder. Under heavy load Wine's loader has been seen
 # to fail to start a program in a fresh prefix copy ("ShellExecuteEx failed");

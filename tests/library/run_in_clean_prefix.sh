@@ -6,23 +6,8 @@
 set -euo pipefail
 folder=$1
 shift
-if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
-  echo "no clean prefix: run the tests through ./tav" >&2
-  exit 1
-fi
-rm -rf "$folder"
-mkdir -p "$folder"
-cp -a "$TAV_CLEAN_PREFIX" "$folder/prefix"
-export WINEPREFIX=$folder/prefix
-# The copy is large: it goes with its server.
-finish() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$folder/prefix"
-}
-trap finish EXIT
-# The first process starts Wine's services; keep them away from our output.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private_prefix.sh"
+private_prefix "$folder"
 
 # A key that does not exist exports as an empty file.
 export_key() {

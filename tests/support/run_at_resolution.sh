@@ -13,21 +13,8 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   shift
 done
 [ $# -gt 0 ] && shift
-if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
-  echo "no clean prefix: run the tests through ./tav" >&2
-  exit 1
-fi
-rm -rf "$folder"
-mkdir -p "$folder"
-cp -a "$TAV_CLEAN_PREFIX" "$folder/prefix"
-export WINEPREFIX=$folder/prefix
-finish() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$folder/prefix"
-}
-trap finish EXIT
-# The first process starts Wine's services; keep them away from our output.
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+source "$(dirname "${BASH_SOURCE[0]}")/private_prefix.sh"
+private_prefix "$folder"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
 for server in "${servers[@]}"; do
   wine regsvr32 /s "$server" </dev/null

@@ -1,0 +1,26 @@
+# Sourced by the test scripts that need a machine of their own:
+#   private_prefix <work folder>
+# empties the work folder, copies the clean Wine prefix into <work folder>/prefix,
+# points WINEPREFIX there and starts a server of its own for it. When the
+# script exits, that server is stopped and the copy (it is large) removed.
+private_prefix() {
+  if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
+    echo "no clean prefix: run the tests through ./tav" >&2
+    exit 1
+  fi
+  private_prefix_folder=$1
+  rm -rf "$private_prefix_folder"
+  mkdir -p "$private_prefix_folder"
+  cp -a "$TAV_CLEAN_PREFIX" "$private_prefix_folder/prefix"
+  export WINEPREFIX=$private_prefix_folder/prefix
+  trap private_prefix_finish EXIT
+  wineserver -p
+  # The first process starts Wine's services; keep them away from our output.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+private_prefix_finish() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$private_prefix_folder/prefix"
+}
