@@ -2,6 +2,7 @@
 
 #include "framework/bstr.h"
 #include "framework/dispatch_arguments.h"
+#include "framework/dispatch_table.h"
 #include "framework/error.h"
 #include "framework/type_library.h"
 #include "framework/variant.h"
@@ -10,65 +11,6 @@
 
 namespace tav::dispatch {
 namespace {
-
-class type_attributes {
-public:
-    explicit type_attributes(ITypeInfo* info) noexcept : info_(info) {
-        if (FAILED(info->GetTypeAttr(&attr_))) attr_ = nullptr;
-    }
-    type_attributes(const type_attributes&) = delete;
-    type_attributes& operator=(const type_attributes&) = delete;
-    ~type_attributes() {
-        if (attr_) info_->ReleaseTypeAttr(attr_);
-    }
-    const TYPEATTR* get() const noexcept { return attr_; }
-
-private:
-    ITypeInfo* info_;
-    TYPEATTR* attr_ = nullptr;
-};
-
-class function_description {
-public:
-    function_description() noexcept = default;
-    function_description(const function_description&) = delete;
-    function_description& operator=(const function_description&) = delete;
-    ~function_description() { reset(); }
-
-    HRESULT load(ITypeInfo* info, UINT index) noexcept {
-        reset();
-        info_ = info;
-        return info->GetFuncDesc(index, &desc_);
-    }
-    const FUNCDESC* get() const noexcept { return desc_; }
-    void reset() noexcept {
-        if (desc_) info_->ReleaseFuncDesc(std::exchange(desc_, nullptr));
-    }
-
-private:
-    ITypeInfo* info_ = nullptr;
-    FUNCDESC* desc_ = nullptr;
-};
-
-// The function for member and one of the invoke kinds flags allows, tried
-// as a method first, then as property get, put and putref.
-HRESULT find_function(ITypeInfo* info, DISPID member, WORD flags, function_description& found, WORD& kind) {
-    const type_attributes attributes(info);
-    if (!attributes.get()) return E_UNEXPECTED;
-    for (const WORD candidate : {WORD(DISPATCH_METHOD), WORD(DISPATCH_PROPERTYGET), WORD(DISPATCH_PROPERTYPUT),
-                                 WORD(DISPATCH_PROPERTYPUTREF)}) {
-        if (!(flags & candidate)) continue;
-        for (UINT i = 0; i < attributes.get()->cFuncs; ++i) {
-            if (FAILED(found.load(info, i))) continue;
-            if (found.get()->memid == member && static_cast<WORD>(found.get()->invkind) == candidate) {
-                kind = candidate;
-                return S_OK;
-            }
-        }
-    }
-    found.reset();
-    return DISP_E_MEMBERNOTFOUND;
-}
 
 // A failure of the member itself (not of the dispatch layer) as the caller
 // sees it: DISP_E_EXCEPTION, the details in EXCEPINFO and on the thread.
@@ -132,9 +74,20 @@ HRESULT type_info(REFIID dual, UINT index, ITypeInfo** out) noexcept {
 HRESULT ids_of_names(REFIID dual, REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) noexcept {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (!names || !ids) return E_POINTER;
-    com_ptr<ITypeInfo> info;
-    TAV_RETURN_IF_FAILED(vtable_type_info_of(dual, info));
-    return info->GetIDsOfNames(names, count, ids);
+    for (UINT i = 0; i < count; ++i)
+        if (!names[i]) return E_POINTER;
+    std::shared_ptr<const dispatch_table> table;
+    TAV_RETURN_IF_FAILED(dispatch_table::of(dual, table));
+    // One member's name, the usual question, from the table; parameter names
+    // and inherited members from the type info.
+    if (count == 1) {
+        const DISPID id = table->id_of(names[0]);
+        if (id != DISPID_UNKNOWN) {
+            ids[0] = id;
+            return S_OK;
+        }
+    }
+    return table->type_info()->GetIDsOfNames(names, count, ids);
 }
 
 HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD flags, DISPPARAMS* params,
@@ -147,15 +100,15 @@ HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD fla
             (given.cNamedArgs && !given.rgdispidNamedArgs))
             return E_INVALIDARG;
 
-        com_ptr<ITypeInfo> info;
-        TAV_RETURN_IF_FAILED(vtable_type_info_of(dual, info));
-        function_description function;
+        std::shared_ptr<const dispatch_table> table;
+        TAV_RETURN_IF_FAILED(dispatch_table::of(dual, table));
         WORD kind = 0;
-        TAV_RETURN_IF_FAILED(find_function(info.get(), member, flags, function, kind));
+        const FUNCDESC* function = table->find(member, flags, kind);
+        if (!function) return DISP_E_MEMBERNOTFOUND;
 
         UINT bad_argument = 0;
         dispatch_arguments arguments;
-        HRESULT hr = arguments.prepare(*function.get(), given, &bad_argument);
+        HRESULT hr = arguments.prepare(*function, given, &bad_argument);
         if (FAILED(hr)) {
             if (arg_error) *arg_error = bad_argument;
             return hr;
@@ -164,7 +117,8 @@ HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD fla
         EXCEPINFO caught{};
         unique_variant value;
         clear_error_info();
-        hr = info->Invoke(instance, member, kind, arguments.converted(), value.put(), &caught, &bad_argument);
+        hr = table->type_info()->Invoke(instance, member, kind, arguments.converted(), value.put(), &caught,
+                                        &bad_argument);
         arguments.write_back();
 
         // The dispatch layer's own refusals keep their codes; anything else is the member failing.

@@ -3,6 +3,7 @@
 #include "framework/error.h"
 #include "framework/implements.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -14,6 +15,8 @@ struct library_cache {
     std::wstring path;  // empty: the module's own file
     com_ptr<ITypeLib> library;
 };
+
+std::atomic<unsigned> generation{0};
 
 library_cache& cache() {
     static library_cache instance;
@@ -76,6 +79,9 @@ void set_type_library_path(std::wstring_view path) {
     const std::lock_guard hold(c.lock);
     c.path.assign(path);
     c.library.reset();
+    generation.fetch_add(1);
 }
+
+unsigned type_library_generation() noexcept { return generation.load(); }
 
 }  // namespace tav

@@ -26,4 +26,8 @@ HRESULT vtable_type_info_of(REFIID dual, com_ptr<ITypeInfo>& out) noexcept;
 // to the module. For programs that link the controls without the DLL.
 void set_type_library_path(std::wstring_view path);
 
+// Changes whenever set_type_library_path replaces the library, so that what
+// was read from the old one is read again.
+unsigned type_library_generation() noexcept;
+
 }  // namespace tav
