@@ -8,6 +8,7 @@
 #include "tests/support/atl_host.h"
 #include "tests/support/control_session.h"
 #include "tests/support/done_sink.h"
+#include "tests/support/face_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,10 @@ namespace tav::enroll {
 inline constexpr int face_width = 546;
 inline constexpr int face_height = 251;
 
-// How an indicator shows: "red hidden", "green shown", ...
-inline std::string indicator_text(const face_shape& dot) {
-    const COLORREF c = dot.fill_colour();
-    const std::string colour = c == indicator_red ? "red" : c == indicator_green ? "green" : "other";
-    return colour + (dot.visible() ? " shown" : " hidden");
-}
+using support::indicator_text;
+using support::screen_pixels_per_inch;
 
 inline const std::vector<std::string> all_red_hidden(4, "red hidden");
-
-// What the screen says, horizontally.
-inline int screen_pixels_per_inch() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
 
 class enrollment : public support::control_session {
 protected:

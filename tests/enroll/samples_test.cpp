@@ -3,6 +3,7 @@
 // at the size of the current box and shown there.
 #include "tests/enroll/enrollment_fixture.h"
 #include "tests/enroll/fake_sample.h"
+#include "tests/support/quality_cases.h"
 
 #include <climits>
 #include <cstdlib>
@@ -40,10 +41,7 @@ TEST_F(enrollment, FourGoodSamplesTurnTheIndicatorsGreenOneAfterAnotherAndFillTh
     }
 }
 
-struct quality_case {
-    LONG code;
-    const wchar_t* message;  // null: the code is ignored
-};
+using support::quality_case;
 
 class qualities : public enrollment, public ::testing::WithParamInterface<quality_case> {};
 
@@ -63,17 +61,8 @@ TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(codes, qualities,
-                         ::testing::Values(quality_case{1, L"No quality info"}, quality_case{2, L"Too light"},
-                                           quality_case{3, L"Too dark"}, quality_case{4, L"Too noisy"},
-                                           quality_case{5, L"Low contrast"},
-                                           quality_case{6, L"Not enough features"},
-                                           quality_case{7, L"No central region"}, quality_case{8, nullptr},
-                                           quality_case{-1, nullptr}, quality_case{LONG_MIN, nullptr},
-                                           quality_case{LONG_MAX, nullptr}),
-                         [](const auto& info) {
-                             const LONG v = info.param.code;
-                             return (v < 0 ? "minus_" : "") + std::to_string(v < 0 ? -(long long)v : v);
-                         });
+                         ::testing::ValuesIn(support::quality_cases),
+                         [](const auto& info) { return support::quality_case_name(info.param.code); });
 
 TEST_F(enrollment, ABadSamplesPictureStaysInItsBoxUntilTheNextSampleReplacesIt) {
     start_enrollment();

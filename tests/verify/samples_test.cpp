@@ -2,6 +2,7 @@
 // label, the one indicator turned green by a good sample and kept green, and
 // each picture asked for at the box's size in screen pixels.
 #include "tests/verify/verification_fixture.h"
+#include "tests/support/quality_cases.h"
 
 #include <climits>
 #include <cstdlib>
@@ -11,10 +12,7 @@ namespace {
 
 using support::log_lines;
 
-struct quality_case {
-    LONG code;
-    const wchar_t* message;  // null: the code is ignored
-};
+using support::quality_case;
 
 class qualities : public verification, public ::testing::WithParamInterface<quality_case> {};
 
@@ -30,17 +28,8 @@ TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(codes, qualities,
-                         ::testing::Values(quality_case{1, L"No quality info"}, quality_case{2, L"Too light"},
-                                           quality_case{3, L"Too dark"}, quality_case{4, L"Too noisy"},
-                                           quality_case{5, L"Low contrast"},
-                                           quality_case{6, L"Not enough features"},
-                                           quality_case{7, L"No central region"}, quality_case{8, nullptr},
-                                           quality_case{-1, nullptr}, quality_case{LONG_MIN, nullptr},
-                                           quality_case{LONG_MAX, nullptr}),
-                         [](const auto& info) {
-                             const LONG v = info.param.code;
-                             return (v < 0 ? "minus_" : "") + std::to_string(v < 0 ? -(long long)v : v);
-                         });
+                         ::testing::ValuesIn(support::quality_cases),
+                         [](const auto& info) { return support::quality_case_name(info.param.code); });
 
 TEST_F(verification, AGoodSampleTurnsTheIndicatorGreenAndItStaysGreen) {
     start_capture();

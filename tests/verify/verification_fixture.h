@@ -8,6 +8,7 @@
 #include "tests/support/atl_host.h"
 #include "tests/support/control_session.h"
 #include "tests/support/done_sink.h"
+#include "tests/support/face_reading.h"
 #include "tests/verify/box_catcher.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,7 @@ inline constexpr HRESULT object_not_set = static_cast<HRESULT>(0x800A005B);
 inline constexpr HRESULT type_mismatch = static_cast<HRESULT>(0x800A000D);
 inline constexpr HRESULT overflow = static_cast<HRESULT>(0x800A0006);
 
-// What the screen says, horizontally.
-inline int screen_pixels_per_inch() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
+using support::screen_pixels_per_inch;
 
 // What Compare answered, and what it left in the host's variables.
 struct comparison {
@@ -67,12 +62,7 @@ protected:
     face& surface() const { return vertav().surface(); }
 
     // "red hidden", "green shown", ...
-    std::string indicator() const {
-        const face_shape& dot = surface().shape(element::dot);
-        const COLORREF c = dot.fill_colour();
-        const std::string colour = c == indicator_red ? "red" : c == indicator_green ? "green" : "other";
-        return colour + (dot.visible() ? " shown" : " hidden");
-    }
+    std::string indicator() const { return support::indicator_text(surface().shape(element::dot)); }
     IPictureDisp* picture() const { return surface().picture(element::pic_sample).picture(); }
     std::wstring label() const { return std::wstring(surface().label(element::lbl_quality).text()); }
 
