@@ -152,15 +152,22 @@ TEST_F(Soak, SamplePicturesOnOneLiveControlOfEachKindDoNotAccumulate) {
         ASSERT_EQ(ver_control.open(library, ver_tav_class), S_OK);
         const auto reg = reg_control.as<_RegTav>();
         const auto ver = ver_control.as<_VerTav>();
-        ASSERT_EQ(reg->Create(), S_OK);
-        ASSERT_EQ(reg->Run(), S_OK);
         LONG reg_operation = 0;
-        sim->get_OperationCount(&reg_operation);
-        ASSERT_EQ(ver->Create(), S_OK);
-        ASSERT_EQ(ver->Run(), S_OK);
         LONG ver_operation = 0;
-        sim->get_OperationCount(&ver_operation);
         int good = 0;
+        // Both controls start over with every box empty. The figures with the
+        // controls alive are taken right after this, so that they compare the
+        // same state: how many pictures the boxes hold depends on the seed.
+        const auto start_over = [&] {
+            const bool started = reg->Remove() == S_OK && reg->Create() == S_OK && reg->Run() == S_OK;
+            sim->get_OperationCount(&reg_operation);
+            const bool ver_started = ver->Remove() == S_OK && ver->Create() == S_OK && ver->Run() == S_OK;
+            sim->get_OperationCount(&ver_operation);
+            good = 0;
+            pump_messages();
+            return started && ver_started;
+        };
+        ASSERT_TRUE(start_over());
         for (long i = 0; i < samples; ++i) {
             note_progress("soak samples", i);
             random_source random(settings().seed, static_cast<uint64_t>(i));
@@ -185,11 +192,13 @@ TEST_F(Soak, SamplePicturesOnOneLiveControlOfEachKindDoNotAccumulate) {
                 sim->ClearLog();
             }
             if (i + 1 == 100) {
+                failures.check(start_over(), i, "the controls do not start again");
                 baseline = figures();
                 print_figures("after the first 100", baseline);
             }
             if (failures.count() > 50) break;
         }
+        failures.check(start_over(), samples, "the controls do not start again");
         const resource_figures end_alive = figures();
         print_figures("end, controls alive", end_alive);
         const std::string growth = growth_between(baseline, end_alive);
