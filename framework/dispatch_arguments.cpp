@@ -41,6 +41,16 @@ VARIANT* referenced(VARIANT* v) noexcept {
 
 void* data_of(VARIANT& v) noexcept { return &V_UI1(&v); }
 
+// A DECIMAL with a scale beyond 28 or a sign other than 0 and DECIMAL_NEG is
+// no number. Wine's text conversion of one can overrun its buffer, so such a
+// value never reaches VariantChangeType.
+bool a_number_if_decimal(const VARIANT& v) noexcept {
+    const DECIMAL* d = V_VT(&v) == VT_DECIMAL                ? &V_DECIMAL(&v)
+                       : V_VT(&v) == (VT_BYREF | VT_DECIMAL) ? V_DECIMALREF(&v)
+                                                             : nullptr;
+    return !d || (d->scale <= 28 && (d->sign == 0 || d->sign == DECIMAL_NEG));
+}
+
 // Stores value in a typed reference of another type (VT_BYREF|VT_I2 given for long*).
 void store_through(VARIANT& typed_ref, const VARIANT& value) noexcept {
     const VARTYPE vt = static_cast<VARTYPE>(V_VT(&typed_ref) & ~VT_BYREF);
@@ -126,7 +136,8 @@ HRESULT dispatch_arguments::convert(UINT slot, const TYPEDESC& declared) {
         return by_reference && !V_BYREF(&pass) ? DISP_E_TYPEMISMATCH : S_OK;
 
     VARIANT* source = referenced(&pass);
-    if (!source || (V_ISBYREF(source) && !V_BYREF(source))) return DISP_E_TYPEMISMATCH;
+    if (!source || (V_ISBYREF(source) && !V_BYREF(source)) || !a_number_if_decimal(*source))
+        return DISP_E_TYPEMISMATCH;
     unique_variant& value = values_[slot];
     const HRESULT hr = VariantChangeType(value.put(), source, 0, type);
     if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
