@@ -11,6 +11,9 @@
 
 #include "framework/variant.h"
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <vector>
 
 namespace tav {
@@ -38,9 +41,13 @@ private:
     HRESULT convert(UINT slot, const TYPEDESC& declared);
 
     const DISPPARAMS* given_ = nullptr;
-    std::vector<VARIANT> passed_;  // shallow: each is the caller's or points into values_
-    std::vector<unique_variant> values_;
-    std::vector<UINT> write_backs_;
+    // One object per call: the few arguments of a usual call live in it, not
+    // on the heap, which a call would otherwise visit three times.
+    std::array<std::byte, 1024> room_;
+    std::pmr::monotonic_buffer_resource arena_{room_.data(), room_.size()};
+    std::pmr::vector<VARIANT> passed_{&arena_};  // shallow: each is the caller's or points into values_
+    std::pmr::vector<unique_variant> values_{&arena_};
+    std::pmr::vector<UINT> write_backs_{&arena_};
     DISPPARAMS converted_{};
 };
 
