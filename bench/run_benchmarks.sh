@@ -43,7 +43,7 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
     echo
     echo "### $arch build"
     wine regsvr32 /s "$build/$arch/simulator/tavsim.dll" </dev/null >/dev/null 2>&1
-    (cd "$(dirname "$exe")" && wine "$exe" "$@" </dev/null 2>/dev/null) | tr -d '\r' | sed 's/^### /#### /; s/^#### #/##### #/'
+    (cd "$(dirname "$exe")" && wine "$exe" "$@" </dev/null 2>/dev/null) | tr -d '\r' | sed 's/^#/##/'
   done
   echo
   echo "$end"
