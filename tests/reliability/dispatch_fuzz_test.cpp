@@ -146,6 +146,27 @@ protected:
         }
     }
 
+    void tour_once_for_the_process() {
+        const auto reg = controls[0].unknown.try_query<_RegTav>();
+        const auto ver = controls[1].unknown.try_query<_VerTav>();
+        ASSERT_TRUE(reg && ver);
+        reg->Create();
+        reg->Run();
+        sim->RaiseSampleReady();
+        sim->RaiseSampleQuality(0);
+        ver->Create();
+        ver->Run();
+        sim->RaiseSampleReady();
+        sim->RaiseSampleQuality(3);
+        sim->RaiseError(5);        // a box with no icon
+        ver->put_SetPriority(0);   // a box with the stop sign
+        sim->RaiseDone(1);
+        const unique_bstr file(L"sample.bmp");
+        BSTR path = file.get();
+        ver->SaveImage(&path);
+        pump_messages();
+    }
+
     void invoke_once(fuzz_control& target, fuzz_control& other, random_source& random);
     void names_once(fuzz_control& target, random_source& random);
     void type_info_once(fuzz_control& target, random_source& random);
@@ -363,11 +384,13 @@ TEST_F(DispatchFuzz, RandomCallsOnBothControlsGetOnlyAcceptedAnswersAndLeakNothi
     resource_figures baseline;
     const DWORD start = GetTickCount();
 
-    // The warm-up starts in a container, so that what the first hosting
-    // creates once for the process is in the baseline.
+    // The warm-up starts in a container with a tour of what Wine makes once
+    // for the process and keeps (the first picture, the first boxes with and
+    // without an icon), so that it is in the baseline whatever the seed.
     random_source setup(settings().seed, 0xC0FFEE);
     renew_controls(setup, true);
     ASSERT_FALSE(HasFatalFailure());
+    tour_once_for_the_process();
     long long step = 0;
     while (invokes < total) {
         ++step;
