@@ -22,9 +22,14 @@ struct resource_figures {
     size_t heap_bytes = 0;          // bytes allocated in the process's heaps
 };
 
-// Within these, an end figure counts as back at its baseline.
+// Within these, an end figure counts as back at its baseline. One GDI object
+// or window per cycle goes far beyond them in any run; the heap bound is
+// passed by about 300 bytes per cycle in the short soak and 7 in the long one.
+// Wine makes a few GDI objects of its own once per process, at moments that
+// depend on timing (3 after the baseline in one of some ten long fuzz runs):
+// hence 8.
 struct leak_bounds {
-    long gdi_objects = 2;
+    long gdi_objects = 8;
     long user_objects = 0;
     size_t private_bytes = 1024 * 1024;
     size_t heap_bytes = 64 * 1024;
