@@ -26,8 +26,8 @@ struct resource_figures {
 // or window per cycle goes far beyond them in any run; the heap bound is
 // passed by about 300 bytes per cycle in the short soak and 7 in the long one.
 // Wine makes a few GDI objects of its own once per process, at moments that
-// depend on timing (3 after the baseline in one of some ten long fuzz runs):
-// hence 8.
+// depend on what ran before (3 after the baseline in some long x86_64 fuzz
+// runs, always 3): hence 8.
 struct leak_bounds {
     long gdi_objects = 8;
     long user_objects = 0;
