@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -33,40 +34,44 @@ std::string xml_attribute(std::wstring_view text) {
     return out;
 }
 
-[[noreturn]] void refuse(const registry_entry& entry, std::wstring_view why) {
-    throw row_error{L"the entry " + entry.key + (entry.name.empty() ? L"" : L" \"" + entry.name + L"\"") + L" " +
-                    std::wstring(why)};
-}
-
+// Why a package row could not carry the entry faithfully, or nothing.
 // Installer text is formatted: brackets are references, a leading # makes a
 // number or binary data, and so on. Only the given references may appear.
-void check_value(const registry_entry& entry, std::span<const std::wstring> references) {
-    std::wstring rest = *entry.value;
-    if (rest.empty()) refuse(entry, L"has an empty value, which a package row cannot hold");
-    if (rest.front() == L'#') refuse(entry, L"has a value starting with #, which an installer reads as a number");
+std::optional<std::wstring> value_problem(const std::wstring& value, std::span<const std::wstring> references) {
+    if (value.empty()) return L"has an empty value, which a package row cannot hold";
+    if (value.front() == L'#') return L"has a value starting with #, which an installer reads as a number";
+    std::wstring rest = value;
     for (const std::wstring& reference : references) {
-        for (std::size_t at; (at = rest.find(reference)) != std::wstring::npos;) rest.erase(at, reference.size());
+        for (std::size_t at = rest.find(reference); at != std::wstring::npos; at = rest.find(reference)) {
+            rest.erase(at, reference.size());
+        }
     }
     if (rest.find_first_of(L"[]") != std::wstring::npos) {
-        refuse(entry, L"has a value with brackets, which an installer reads as a reference: " + *entry.value);
+        return L"has a value with brackets, which an installer reads as a reference: " + value;
     }
+    return std::nullopt;
 }
 
-void check(const registry_entry& entry, std::span<const std::wstring> references) {
+std::optional<std::wstring> problem(const registry_entry& entry, std::span<const std::wstring> references) {
     if (entry.key.empty() || entry.key.front() == L'\\' || entry.key.back() == L'\\') {
-        refuse(entry, L"has no key name of its own");
+        return L"has no key name of its own";
     }
     if (entry.key.size() + std::wstring_view(L"Software\\Classes\\").size() > longest_key) {
-        refuse(entry, L"has a key longer than a package row holds");
+        return L"has a key longer than a package row holds";
     }
     if (!entry.value) {
-        if (!entry.name.empty()) refuse(entry, L"names a value but gives it none");
-        return;
+        if (!entry.name.empty()) return L"names a value but gives it none";
+        return std::nullopt;
     }
     if (entry.name == L"+" || entry.name == L"-" || entry.name == L"*") {
-        refuse(entry, L"has a name that an installer reads as a key action");
+        return L"has a name that an installer reads as a key action";
     }
-    check_value(entry, references);
+    return value_problem(*entry.value, references);
+}
+
+row_error refusal(const registry_entry& entry, std::wstring_view why) {
+    return row_error{L"the entry " + entry.key + (entry.name.empty() ? L"" : L" \"" + entry.name + L"\"") + L" " +
+                     std::wstring(why)};
 }
 
 }  // namespace
@@ -77,12 +82,12 @@ std::string wix_registry_rows(std::span<const registry_entry> entries, std::span
     std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- Written by the build; do not edit. -->\n<Include>\n";
     int number = 0;
     for (const registry_entry& entry : entries) {
-        check(entry, references);
+        if (const auto why = problem(entry, references)) throw refusal(entry, *why);
         // Key names are case-insensitive; two entries for one value would be two rows for it.
         std::wstring key = entry.key, name = entry.value ? entry.name : L"*";
         CharUpperW(key.data());
         CharUpperW(name.data());
-        if (!seen.emplace(key, name).second) refuse(entry, L"is listed twice");
+        if (!seen.emplace(key, name).second) throw refusal(entry, L"is listed twice");
 
         out += "  <RegistryValue Id=\"" + xml_attribute(id_prefix) + std::to_string(++number) +
                "\" Root=\"HKMU\" Key=\"Software\\Classes\\" + xml_attribute(entry.key) + "\"";
