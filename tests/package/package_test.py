@@ -265,9 +265,17 @@ def case_install_and_remove(c):
     check(not only_package and not only_regsvr32, "the package and regsvr32 write different classes",
           ["package: %s" % (e,) for e in sorted(only_package, key=str)] +
           ["regsvr32: %s" % (e,) for e in sorted(only_regsvr32, key=str)])
-    # HELPDIR names the library's folder; the installer's folder ends in a backslash.
-    check(help_folders(added) == help_folders(expected), "HELPDIR names another folder",
+    # HELPDIR names a library's folder; the installer's folder ends in a
+    # backslash. The TypeLib key is one for both views: which of the x64
+    # package's two folders it names is the last writer's.
+    folders = {("C:\\" + folder.replace("/", "\\")).replace("\\", "\\\\") for _, folder in c.libraries}
+    check({k for k, _ in help_folders(added)} == {k for k, _ in help_folders(expected)},
+          "the package writes HELPDIR to other keys than regsvr32",
           sorted(help_folders(added) ^ help_folders(expected), key=str))
+    check(all(f in folders for _, f in help_folders(added)), "HELPDIR names another folder than the library's",
+          sorted(help_folders(added), key=str) + sorted(folders))
+    check(all(e[2].endswith('\\\\"') for e in added if e[0].upper().endswith("\\HELPDIR") and e[1] is not None),
+          "HELPDIR does not end in the installer folder's backslash")
     added_rest, removed_rest = ws.difference(before.rest, after.rest)
     check(not removed_rest, "installing removed keys", removed_rest)
     foreign = [e for e in added_rest if not starts(e[0], INSTALLER_KEYS)]
