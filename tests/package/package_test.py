@@ -246,6 +246,15 @@ def help_folders(entries):
 def case_install_and_remove(c):
     """Installing writes what regsvr32 writes, key by key, and the installer's
     own keys; the controls work; removing leaves the machine as it was."""
+    package = c.package("tavlayer.msi")
+    tables = subprocess.run(["msiinfo", "tables", package], check=True, stdout=subprocess.PIPE).stdout.decode().split()
+    check("SelfReg" not in tables, "the package self-registers the library")
+    check("Registry" in tables and "TypeLib" not in tables, "the registration is not authored in the Registry table")
+    for sequence in ("InstallExecuteSequence", "AdminExecuteSequence"):
+        if sequence in tables:
+            actions = {line.split("\t")[0] for line in table(package, sequence).splitlines()}
+            check(not actions & {"SelfRegModules", "RegisterTypeLibraries", "RegisterClassInfo", "RegisterProgIdInfo"},
+                  "%s registers by an action" % sequence, sorted(actions))
     expected = views_as_windows_keeps_them(c.reference())
     if c.args.arch == "x86":
         # A 32-bit RegisterTypeLib copies the interface keys into the 64-bit
