@@ -3,6 +3,7 @@ private copies of the clean prefix and judges each case by the state it
 leaves and by the verbose log's return value.
   package_test.py <case> --arch x86|x64 --packages DIR --work DIR
                   --library32 OCX [--library64 OCX] --simulator DLL --host EXE
+                  --launcher tools/wine_launch.sh
 Each case is one ctest test; it prints what differs and exits 1 on a fault."""
 import argparse
 import filecmp
@@ -73,7 +74,10 @@ class Machine:
         subprocess.run(["cp", "-a", clean, self.prefix], check=True)
         os.environ["WINEPREFIX"] = self.prefix
         subprocess.run(["wineserver", "-p"], check=True)
-        ws.run("cmd", "/c", "exit")
+        # The first process starts Wine's services, which keep whatever output
+        # it had: plain wine with none, not the launcher and its pipes.
+        subprocess.run(["wine", "cmd", "/c", "exit"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         self.user = next(u for u in os.listdir(os.path.join(self.prefix, "drive_c", "users"))
                          if u.lower() not in ("public", "default"))
         self.logs = 0
@@ -109,17 +113,18 @@ class Machine:
         check(verdict == SUCCESS, "removing %s: return value %s, not %d" % (os.path.basename(package), verdict, SUCCESS))
 
     def regsvr32(self, library, *flags):
-        status = ws.run("regsvr32", "/s", *flags, ws.windows_path(library))
+        status = ws.run("regsvr32", "/s", *flags, ws.windows_path(library), like=library)
         check(status == 0, "regsvr32 %s %s failed (%d)" % (" ".join(flags), library, status))
 
     def regsvr32_installed(self, relative):
         """regsvr32 of a file on drive C:, named as the installer names it."""
-        status = ws.run("regsvr32", "/s", "C:\\" + relative.format(user=self.user).replace("/", "\\"))
+        status = ws.run("regsvr32", "/s", "C:\\" + relative.format(user=self.user).replace("/", "\\"),
+                        like=self.path(relative))
         check(status == 0, "regsvr32 %s failed (%d)" % (relative, status))
 
     def run_host(self, host):
         """The registered-host checks: both controls by ProgID in the container."""
-        out = subprocess.run([ws.WINE, host, "--gtest_brief=1"], stdin=subprocess.DEVNULL,
+        out = subprocess.run([ws.LAUNCHER, host, "--gtest_brief=1"], stdin=subprocess.DEVNULL,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=os.path.dirname(host))
         return out.returncode, out.stdout.decode("utf-8", "replace")
 
@@ -447,7 +452,9 @@ def main():
     p.add_argument("--library64")
     p.add_argument("--simulator", required=True)
     p.add_argument("--host", required=True)
+    p.add_argument("--launcher", required=True)
     args = p.parse_args()
+    ws.LAUNCHER = args.launcher
     c = Case(args)
     try:
         CASES[args.case](c)

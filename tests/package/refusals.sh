@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What must stop a package build with a message that names the cause:
-#   refusals.sh <work folder> <i686 build> <wine> <package_rows.exe>
+#   refusals.sh <work folder> <i686 build> <launcher> <package_rows.exe>
 # Each case breaks one thing in a copy of the build's package inputs.
 set -uo pipefail
-work=$1 build=$2 wine=$3 rows_tool=$4
+work=$1 build=$2 launcher=$3 rows_tool=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 make=$here/../../packaging/make_package.sh
 rm -rf "$work"
@@ -57,7 +57,7 @@ expect_refusal "missing source" "is missing" "$make" x86 "$good" - "$work/out.ms
 
 # The build step itself, given no library file.
 expect_refusal "rows of a missing library" "no such library file" \
-  "$wine" "$rows_tool" "$work/none.ocx" TavlayerOcx32 TAVLAYERDIR32 "$work/rows.wxi" "$work/version.txt"
+  "$launcher" "$rows_tool" "$work/none.ocx" TavlayerOcx32 TAVLAYERDIR32 "$work/rows.wxi" "$work/version.txt"
 [ -e "$work/rows.wxi" ] && { echo "FAILED: the build step wrote rows for a missing library"; failures=$((failures + 1)); }
 
 echo "$passed passed, $failures failed"

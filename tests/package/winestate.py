@@ -5,16 +5,23 @@ import os
 import re
 import subprocess
 
-WINE = "wine"
-WINE64 = "/usr/lib/wine/wine64" if os.path.exists("/usr/lib/wine/wine64") else "wine64"
+# tools/wine_launch.sh, set by the caller: every Windows program starts
+# through it, with the loader of its bitness.
+LAUNCHER = None
 
 
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run(program, *args, wine=WINE):
-    return subprocess.run([wine, program, *args], stdin=subprocess.DEVNULL,
+def launch(program, *args, bits="64", like=None):
+    """The command line for one of Wine's programs of the given bitness, or of
+    the bitness of the file like (a PE file, such as the DLL regsvr32 takes)."""
+    return [LAUNCHER, *(["--bits-of", like] if like else ["--bits", bits]), program, *args]
+
+
+def run(program, *args, bits="64", like=None):
+    return subprocess.run(launch(program, *args, bits=bits, like=like), stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
 
@@ -78,8 +85,7 @@ def parse_export(path):
 
 def export(key, file, view="/reg:64"):
     args = ["reg", "export", key, file, "/y"] + ([view] if view else [])
-    if subprocess.run([WINE, *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
+    if run(*args) != 0:
         open(file, "wb").close()  # no such key
     return parse_export(file)
 
@@ -128,8 +134,7 @@ def msiexec(action, package, log, *properties):
     """Runs msiexec /qn with a verbose log; returns (exit status, the log's
     final return value or None). Wine keeps only the low 8 bits of the exit
     status, so the log decides."""
-    status = run("msiexec", action, windows_path(package), "/qn", "/l*v", windows_path(log), *properties,
-                 wine=WINE64)
+    status = run("msiexec", action, windows_path(package), "/qn", "/l*v", windows_path(log), *properties)
     verdict = None
     if os.path.exists(log):
         with open(log, "rb") as f:
