@@ -283,9 +283,10 @@ TEST_F(Dispatch, EveryReadOnlyParameterLeavesAVariableOfAnySubtypeAsItWas) {
             args[p.position] = ref_to(*held[i].addr());
             invoke({p.target, p.member, DISPATCH_METHOD, args});  // converted or refused: either way untouched
             ASSERT_EQ(held[i].type(), before[i].type()) << p.name << ", held " << before[i].type();
-            if (before[i].type() != VT_NULL)
+            if (before[i].type() != VT_NULL) {  // Null equals nothing
                 EXPECT_EQ(VarCmp(held[i].addr(), before[i].addr(), LOCALE_USER_DEFAULT, 0), VARCMP_EQ)
                     << p.name << ", held " << before[i].type();
+            }
         }
     }
 }
@@ -328,19 +329,23 @@ HRESULT compare_into(IDispatch* target, VARIANT mscore, double level = 3, VARIAN
 }
 
 TEST_F(Dispatch, AWrittenParameterReplacesTheVariableWithItsDeclaredTypeWithoutReadingIt) {
-    unique_variant cases[] = {unique_variant{}, unique_variant{}, i2(0), unique_variant::of_i4(-7), unique_variant{},
-                              unique_variant::of_r4(1.5f), unique_variant::of_r8(0), unique_variant{}, unique_variant{},
-                              text(L""), text(L"0"), text(L"not a number"), unique_variant{}};
-    V_VT(cases[1].addr()) = VT_NULL;
-    V_VT(cases[4].addr()) = VT_UI1;
-    V_UI1(cases[4].addr()) = 200;
-    V_VT(cases[7].addr()) = VT_CY;
-    V_CY(cases[7].addr()).int64 = 123456;
-    V_VT(cases[8].addr()) = VT_DATE;
-    V_DATE(cases[8].addr()) = 45429.5;  // noon on 17 May 2024
-    V_VT(cases[12].addr()) = VT_BOOL;
-    V_BOOL(cases[12].addr()) = VARIANT_TRUE;
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    std::vector<unique_variant> cases = held_subtypes();
+    unique_variant array;  // a script's Array(...), released when replaced
+    V_VT(array.addr()) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(array.addr()) = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+    ASSERT_NE(V_ARRAY(array.addr()), nullptr);
+    cases.push_back(std::move(array));
+    auto references = [&] {
+        enroll_dispatch()->AddRef();
+        return enroll_dispatch()->Release();
+    };
+    const ULONG unheld = references();
+    unique_variant object;  // a script's Set score = ..., released when replaced
+    V_VT(object.addr()) = VT_DISPATCH;
+    V_DISPATCH(object.addr()) = enroll_dispatch();
+    enroll_dispatch()->AddRef();
+    cases.push_back(std::move(object));
+    for (size_t i = 0; i < cases.size(); ++i) {
         const VARTYPE held = cases[i].type();
         verify->score_on_entry = -1;
         unique_variant result;
@@ -350,6 +355,7 @@ TEST_F(Dispatch, AWrittenParameterReplacesTheVariableWithItsDeclaredTypeWithoutR
         EXPECT_EQ(V_R8(&cases[i].get()), 10.0) << "held " << held;
         EXPECT_EQ(V_I4(&result.get()), 1) << "held " << held;
     }
+    EXPECT_EQ(references(), unheld);
 }
 
 TEST_F(Dispatch, AWrittenParameterReachesTypedReferencesInTheirOwnTypeOrFailsAsAnAssignmentWould) {
