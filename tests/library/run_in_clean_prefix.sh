@@ -29,6 +29,10 @@ wine64=/usr/lib/wine/wine64
 "$wine64" 'C:\windows\system32\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
 wine 'C:\windows\syswow64\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
 
+# Every Windows user has a classes key; a new Wine prefix has none until
+# something writes there.
+wine reg add 'HKCU\Software\Classes' /f </dev/null >/dev/null 2>&1
+
 export_classes before
 status=0
 "$@" </dev/null || status=$?
