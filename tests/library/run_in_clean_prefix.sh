@@ -27,7 +27,7 @@ script=$(winepath -w "$folder/nothing.vbs" 2>/dev/null)
 
 # Every Windows user has a classes key; a new Wine prefix has none until
 # something writes there.
-wine reg add 'HKCU\Software\Classes' /f </dev/null >/dev/null 2>&1
+"$launch" reg add 'HKCU\Software\Classes' /f </dev/null >/dev/null 2>&1
 
 export_classes before
 status=0
