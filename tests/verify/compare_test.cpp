@@ -51,6 +51,30 @@ TEST_F(verification, TheSameFingerMatchesAndAnotherDoesNotAndBothWriteTheScore) 
     EXPECT_EQ(sdk.live_objects(), 3);  // operation, captured template, matcher
 }
 
+// Whether or not the SDK's template answers QueryInterface for the interface
+// that declares the import call, Compare imports through the template interface.
+class import_interface_answers : public verification, public ::testing::WithParamInterface<VARIANT_BOOL> {};
+
+TEST_P(import_interface_answers, DoNotChangeWhatCompareImportsAndDecides) {
+    ASSERT_EQ(sdk->TemplatesAnswerImportQuery(GetParam()), S_OK);
+    capture(3);
+    const std::wstring same = sdk.template_hex(3);
+    const comparison match = compare(same);
+    EXPECT_EQ(match.hr, S_OK) << support::error_description();
+    EXPECT_EQ(match.verdict, 1);
+    EXPECT_EQ(sdk.take_log(), (log_lines{L"CreateTemplate", import_line(same), L"CreateMatcher",
+                                         L"SecurityLevel VT_R8:7", compare_line(3, 3)}));
+    const std::wstring other = sdk.template_hex(4);
+    const comparison miss = compare(other);
+    EXPECT_EQ(miss.hr, S_OK) << support::error_description();
+    EXPECT_EQ(miss.verdict, 0);
+    EXPECT_EQ(sdk.take_log(),
+              (log_lines{L"CreateTemplate", import_line(other), L"SecurityLevel VT_R8:7", compare_line(4, 3)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(templates, import_interface_answers, ::testing::Values(VARIANT_FALSE, VARIANT_TRUE),
+                         [](const auto& info) { return std::string(info.param ? "answering" : "not_answering"); });
+
 TEST_F(verification, TheImportGetsAByteArrayVariantWithItsOwnCopyOfTheDecodedText) {
     capture(2);
     ASSERT_EQ(compare_finger(2).verdict, 1);
