@@ -160,11 +160,8 @@ TEST_F(TypeLibrary, DispatchViewsResolveMemberAndParameterNamesToTheTableIdentif
         const auto info = type_at(lib.get(), i);
         for (const td::member& m : t.members) {
             SCOPED_TRACE(support::narrow(m.name));
-            std::vector<std::wstring> names = expected_names(m);
-            std::vector<LPOLESTR> pointers;
-            for (std::wstring& n : names) pointers.push_back(n.data());
-            std::vector<MEMBERID> ids(names.size(), MEMBERID_NIL);
-            ASSERT_EQ(info->GetIDsOfNames(pointers.data(), static_cast<UINT>(pointers.size()), ids.data()), S_OK);
+            const auto ids = testing::ids_of_names(info.get(), expected_names(m));
+            ASSERT_EQ(ids.size(), expected_names(m).size());
             EXPECT_EQ(ids[0], m.dispid);
             for (size_t p = 1; p < ids.size(); ++p) EXPECT_EQ(ids[p], static_cast<MEMBERID>(p - 1));
         }
