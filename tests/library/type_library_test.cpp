@@ -192,9 +192,11 @@ TEST_F(TypeLibrary, EventInterfacesAreDispatchOnlyWithOneDoneEvent) {
         ASSERT_TRUE(attr);
         HREFTYPE ref = 0;
         EXPECT_NE(info->GetRefTypeOfImplType(-1, &ref), S_OK);  // not dual
-        // IDispatch's seven methods come first, then the interface's own.
-        ASSERT_EQ(attr->cFuncs, 7 + 1);
-        func_desc done(info.get(), 7);
+        // Only its own members, and IDispatch's function table, as widl and
+        // MIDL store a dispinterface.
+        ASSERT_EQ(attr->cFuncs, t.members.size());
+        EXPECT_EQ(attr->cbSizeVft, 7 * sizeof(void*));
+        func_desc done(info.get(), 0);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->memid, 1);
         EXPECT_EQ(done->funckind, FUNC_DISPATCH);
