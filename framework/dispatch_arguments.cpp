@@ -98,10 +98,11 @@ HRESULT dispatch_arguments::prepare(const FUNCDESC& function, const DISPPARAMS& 
     const UINT named = given.cNamedArgs;
     if (count > visible || count < required) return DISP_E_BADPARAMCOUNT;
 
-    passed_.assign(given.rgvarg, given.rgvarg + count);
-    values_.clear();
-    values_.resize(count);
-    write_backs_.clear();
+    passed_.assign(count);
+    std::copy_n(given.rgvarg, count, passed_.data());
+    values_.assign(count);
+    write_backs_.assign(count);
+    write_back_count_ = 0;
     for (UINT slot = 0; slot < count; ++slot) {
         LONG parameter = static_cast<LONG>(count - 1 - slot);  // rgvarg runs backwards
         if (slot < named) {
@@ -149,12 +150,13 @@ HRESULT dispatch_arguments::convert(UINT slot, const TYPEDESC& declared) {
     const bool caller_variable = V_ISBYREF(&pass);
     V_VT(&pass) = static_cast<VARTYPE>(VT_BYREF | type);
     V_BYREF(&pass) = data_of(*value.addr());
-    if (caller_variable) write_backs_.push_back(slot);
+    if (caller_variable) write_backs_[write_back_count_++] = slot;
     return S_OK;
 }
 
 void dispatch_arguments::write_back() noexcept {
-    for (const UINT slot : write_backs_) {
+    for (UINT i = 0; i < write_back_count_; ++i) {
+        const UINT slot = write_backs_[i];
         VARIANT* variable = referenced(&given_->rgvarg[slot]);
         if (!variable) continue;
         if (V_ISBYREF(variable)) {

@@ -9,12 +9,8 @@
 
 #include <oaidl.h>
 
+#include "framework/small_array.h"
 #include "framework/variant.h"
-
-#include <array>
-#include <cstddef>
-#include <memory_resource>
-#include <vector>
 
 namespace tav {
 
@@ -43,11 +39,11 @@ private:
     const DISPPARAMS* given_ = nullptr;
     // One object per call: the few arguments of a usual call live in it, not
     // on the heap, which a call would otherwise visit three times.
-    std::array<std::byte, 1024> room_;
-    std::pmr::monotonic_buffer_resource arena_{room_.data(), room_.size()};
-    std::pmr::vector<VARIANT> passed_{&arena_};  // shallow: each is the caller's or points into values_
-    std::pmr::vector<unique_variant> values_{&arena_};
-    std::pmr::vector<UINT> write_backs_{&arena_};
+    static constexpr size_t usual_count = 8;
+    small_array<VARIANT, usual_count> passed_;  // shallow: each is the caller's or points into values_
+    small_array<unique_variant, usual_count> values_;
+    small_array<UINT, usual_count> write_backs_;  // slots, the first write_back_count_ of them
+    UINT write_back_count_ = 0;
     DISPPARAMS converted_{};
 };
 
