@@ -42,8 +42,9 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
     [ -f "$exe" ] || continue
     echo
     echo "### $arch build"
-    wine regsvr32 /s "$build/$arch/simulator/tavsim.dll" </dev/null >/dev/null 2>&1
-    (cd "$(dirname "$exe")" && wine "$exe" "$@" </dev/null 2>/dev/null) | tr -d '\r' | sed 's/^#/##/'
+    launch=$root/tools/wine_launch.sh
+    "$launch" --bits-of "$build/$arch/simulator/tavsim.dll" regsvr32 /s "$build/$arch/simulator/tavsim.dll" </dev/null >/dev/null 2>&1
+    (cd "$(dirname "$exe")" && "$launch" "$exe" "$@" </dev/null 2>/dev/null) | tr -d '\r' | sed 's/^#/##/'
   done
   echo
   echo "$end"

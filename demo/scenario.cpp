@@ -55,18 +55,30 @@ public:
     scenario& operator=(const scenario&) = delete;
 
     int run() {
-        if (set_up()) {
+        const bool ready = stage(true, [&] {
+            if (!set_up()) return false;
             list_readers();
-            if (!reader_ || first_sample()) {
-                if (enrol()) {
-                    verify(L"the same finger", L"3-same-finger", enrolled_finger, true);
-                    verify(L"another finger", L"4-other-finger", other_finger, false);
-                }
-            }
-        }
-        tear_down();
-        if (!checks_.save()) fail(L"the screenshot checks cannot be written to " + settings_.out);
+            return true;
+        });
+        // Without the simulator there is no poor first sample to show.
+        const bool sampled = reader_ ? stage(ready, [&] { return first_sample(); }) : ready;
+        const bool enrolled = stage(sampled, [&] { return enrol(); });
+        stage(enrolled, [&] {
+            verify(L"the same finger", L"3-same-finger", enrolled_finger, true);
+            return true;
+        });
+        stage(enrolled, [&] {
+            verify(L"another finger", L"4-other-finger", other_finger, false);
+            return true;
+        });
+        stage(true, [&] {
+            tear_down();
+            if (!checks_.save()) fail(L"the screenshot checks cannot be written to " + settings_.out);
+            return true;
+        });
         say(failures_ == 0 ? L"Every stage behaved." : L"Stages that did not behave: " + std::to_wstring(failures_) + L".");
+        say(L"stage checks: " + std::to_wstring(stages_passed_) + L" passed, " + std::to_wstring(stages_failed_) +
+            L" failed");
         return failures_;
     }
 
@@ -285,6 +297,20 @@ private:
         return box_of(window.verify_point(b.left, b.top), window.verify_point(b.left + b.width, b.top + b.height));
     }
 
+    // One stage of the scenario, counted once: passed when it went on and
+    // nothing in it failed; a stage never reached counts as failed.
+    template <class Body>
+    bool stage(bool reached, Body&& body) {
+        if (!reached) {
+            ++stages_failed_;
+            return false;
+        }
+        const int before = failures_;
+        const bool went_on = body();
+        ++(went_on && failures_ == before ? stages_passed_ : stages_failed_);
+        return went_on;
+    }
+
     bool fail(const std::wstring& what) {
         ++failures_;
         say(L"NOT AS EXPECTED: " + what + L".");
@@ -313,6 +339,8 @@ private:
     screenshot_checks checks_;
     std::wstring template_text_;
     int failures_ = 0;
+    int stages_passed_ = 0;
+    int stages_failed_ = 0;
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ done
 [ -n "${DISPLAY:-}" ] || { echo "demo: no X display (./tav demo starts one)" >&2; exit 1; }
 [ -d "${TAV_CLEAN_PREFIX:-}" ] || { echo "demo: no clean Wine prefix (./tav demo makes one)" >&2; exit 1; }
 
+launch=$root/tools/wine_launch.sh
 library=$build/$arch/library/tavlayer.ocx
 simulator=$build/$arch/simulator/tavsim.dll
 host=$build/$arch/demo/tavdemo.exe
@@ -52,15 +53,15 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 echo "== registering tavlayer.ocx and the simulated SDK ($arch) in $WINEPREFIX"
-wine regsvr32 /s "$(winepath -w "$library")" </dev/null
-wine regsvr32 /s "$(winepath -w "$simulator")" </dev/null
+"$launch" --bits-of "$library" regsvr32 /s "$(winepath -w "$library")" </dev/null
+"$launch" --bits-of "$simulator" regsvr32 /s "$(winepath -w "$simulator")" </dev/null
 
 # Only what an earlier run left goes: --out may name a folder with other files.
 mkdir -p "$out"
 rm -f "$out"/[0-9]-*.png "$out"/[0-9]-*.bmp "$out/checks.txt"
 echo "== running tavdemo.exe on display $DISPLAY"
 status=0
-wine "$host" --out "$(winepath -w "$out")" --pause "$pause" </dev/null || status=$?
+"$launch" "$host" --out "$(winepath -w "$out")" --pause "$pause" </dev/null || status=$?
 
 for bmp in "$out"/*.bmp; do
   [ -e "$bmp" ] || continue

@@ -3,9 +3,9 @@
 # (nothing registered there) and runs the deployment checks in each:
 #   with/     the host, tavlayer.ocx, tavlayer.manifest, <host>.exe.manifest
 #   without/  the host and tavlayer.ocx only
-#   run_deploy_test.sh <work folder> <wine> <host.exe> <tavlayer.ocx> <deploy folder>
+#   run_deploy_test.sh <work folder> <launcher> <host.exe> <tavlayer.ocx> <deploy folder>
 set -euo pipefail
-folder=$1 wine=$2 host=$3 library=$4 manifests=$5
+folder=$1 launcher=$2 host=$3 library=$4 manifests=$5
 source "$(dirname "${BASH_SOURCE[0]}")/../support/private_prefix.sh"
 private_prefix "$folder"
 mkdir -p "$folder/with" "$folder/without"
@@ -14,19 +14,10 @@ for app in with without; do cp "$host" "$library" "$folder/$app/"; done
 cp "$manifests/tavlayer.manifest" "$folder/with/tavlayer.manifest"
 cp "$manifests/host.exe.manifest" "$folder/with/$name.manifest"
 
-# Runs the checks in one folder. Under heavy load Wine's loader has been seen
-# to fail to start a program in a fresh prefix copy ("ShellExecuteEx failed");
-# that is the machine, not the manifest, so such a start is tried once more.
+# Runs the checks in one folder.
 run_checks() {
-  local app=$1 filter=$2 out
-  for attempt in 1 2; do
-    if out=$(cd "$folder/$app" && "$wine" "./$name" --gtest_brief=1 --gtest_filter="$filter" </dev/null 2>&1); then
-      printf '%s\n' "$out"; return 0
-    fi
-    printf '%s\n' "$out"
-    case "$out" in *"ShellExecuteEx failed"*) echo "-- the program did not start; once more" ;; *) return 1 ;; esac
-  done
-  return 1
+  local app=$1 filter=$2
+  (cd "$folder/$app" && "$launcher" "./$name" --gtest_brief=1 --gtest_filter="$filter" </dev/null)
 }
 
 status=0

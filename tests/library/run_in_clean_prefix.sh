@@ -11,7 +11,7 @@ private_prefix "$folder"
 
 # A key that does not exist exports as an empty file.
 export_key() {
-  wine reg export "$1" "$2" /y /reg:64 </dev/null >/dev/null 2>&1 || : >"$2"
+  "$launch" reg export "$1" "$2" /y /reg:64 </dev/null >/dev/null 2>&1 || : >"$2"
 }
 export_classes() {
   export_key 'HKLM\Software\Classes' "$folder/$1-machine.reg"
@@ -22,12 +22,8 @@ export_classes() {
 # them do that before the registry is taken down.
 printf 'WScript.Quit 0\r\n' >"$folder/nothing.vbs"
 script=$(winepath -w "$folder/nothing.vbs" 2>/dev/null)
-# Plain wine starts system32's programs as 32-bit ones; the 64-bit host needs
-# the 64-bit loader.
-wine64=/usr/lib/wine/wine64
-[ -x "$wine64" ] || wine64=wine64
-"$wine64" 'C:\windows\system32\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
-wine 'C:\windows\syswow64\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
+"$launch" --bits 64 'C:\windows\system32\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
+"$launch" --bits 32 'C:\windows\syswow64\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
 
 export_classes before
 status=0

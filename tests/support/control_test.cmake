@@ -27,11 +27,12 @@ function(tav_at_resolution_test name)
     if(runs)
       string(APPEND runs " && ")
     endif()
-    string(APPEND runs "${TAV_WINE} $<TARGET_FILE:${test}> --gtest_brief=1 --gtest_filter=${T_FILTER}")
+    string(APPEND runs "${TAV_LAUNCHER} $<TARGET_FILE:${test}> --gtest_brief=1 --gtest_filter=${T_FILTER}")
   endforeach()
   add_test(NAME ${name}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run_at_resolution.sh
             ${CMAKE_CURRENT_BINARY_DIR}/at_${T_PIXELS_PER_INCH} ${T_PIXELS_PER_INCH} $<TARGET_FILE:tavsim> --
             bash -c "${runs}")
   set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+  tav_name_launches(${name})
 endfunction()

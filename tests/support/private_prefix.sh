@@ -3,6 +3,8 @@
 # empties the work folder, copies the clean Wine prefix into <work folder>/prefix,
 # points WINEPREFIX there and starts a server of its own for it. When the
 # script exits, that server is stopped and the copy (it is large) removed.
+# $launch starts a Windows program there (see tools/wine_launch.sh).
+launch=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)/wine_launch.sh
 private_prefix() {
   if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
     echo "no clean prefix: run the tests through ./tav" >&2

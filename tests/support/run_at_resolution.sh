@@ -15,9 +15,9 @@ done
 [ $# -gt 0 ] && shift
 source "$(dirname "${BASH_SOURCE[0]}")/private_prefix.sh"
 private_prefix "$folder"
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+"$launch" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null
 for server in "${servers[@]}"; do
-  wine regsvr32 /s "$server" </dev/null
+  "$launch" --bits-of "$server" regsvr32 /s "$server" </dev/null
 done
 export TAV_EXPECT_PIXELS_PER_INCH=$dpi
 "$@" </dev/null

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Shows, at will, the one way a test's program fails to start under load: many
+# 64-bit programs started at once while the kernel refuses some forks.
+#   sudo tools/launch_under_load.sh <max tasks> [parallel=8] [rounds=2] [wine|launcher]
+#
+# The starts run in a pids cgroup capped at <max tasks> (threads count), in a
+# scratch copy of the build's clean prefix whose wineserver runs outside the
+# cap. "wine" starts them the way the tests once did, with plain `wine`, the
+# 32-bit loader, which hands a 64-bit program to start.exe to create a second
+# time; "launcher" starts them through tools/wine_launch.sh (the launcher
+# itself outside the cap). The last line
+# counts the starts that ran, those that failed with Wine's "ShellExecuteEx
+# failed", and any other failure, and the launcher's retries.
+# Needs root and the pids controller (cgroup v1 at /sys/fs/cgroup/pids, or v2).
+set -euo pipefail
+
+max=${1:?usage: launch_under_load.sh <max tasks> [parallel] [rounds] [wine|launcher]}
+parallel=${2:-8} rounds=${3:-2} mode=${4:-wine}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TAV_BUILD:-$root/build}
+program=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/hostname.exe
+[ -f "$program" ] || { echo "no 64-bit Wine program at $program" >&2; exit 2; }
+[ -d "$build/wineprefix-clean" ] || { echo "no clean prefix: run ./tav build first" >&2; exit 2; }
+
+case "$mode" in
+  wine|launcher) ;;
+  *) echo "mode is wine or launcher" >&2; exit 2 ;;
+esac
+
+if [ -d /sys/fs/cgroup/pids ]; then group=/sys/fs/cgroup/pids/tav-launch-$$
+else group=/sys/fs/cgroup/tav-launch-$$; fi
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/launch_under_load.XXXXXX")
+cleanup() {
+  WINEPREFIX=$scratch/prefix wineserver -k 2>/dev/null || true
+  [ -f "$group/cgroup.procs" ] && while read -r p; do kill "$p" 2>/dev/null || true; done <"$group/cgroup.procs"
+  sleep 1; rmdir "$group" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cp -a "$build/wineprefix-clean" "$scratch/prefix"
+export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+export TAV_LAUNCH_LOG=$scratch/launch.log
+: >"$TAV_LAUNCH_LOG"
+wineserver -p
+/usr/lib/wine/wine64 "$program" >/dev/null 2>&1 || true   # warm: the first start outside the cap
+
+mkdir "$group"
+echo "$max" >"$group/pids.max"
+# Only Wine's own processes go into the cap: this joins it, then runs the loader.
+join=$scratch/join
+printf '#!/bin/sh\necho $$ >"%s/cgroup.procs" && exec "$@"\n' "$group" >"$join"
+chmod +x "$join"
+
+ran=0 refused=0 other=0
+for r in $(seq 1 "$rounds"); do
+  for i in $(seq 1 "$parallel"); do
+    if [ "$mode" = wine ]; then
+      ( "$join" wine "$program" >"$scratch/out.$r.$i" 2>&1; echo $? >"$scratch/rc.$r.$i" ) &
+    else
+      ( TAV_LAUNCH_THROUGH=$join "$root/tools/wine_launch.sh" "$program" >"$scratch/out.$r.$i" 2>&1
+        echo $? >"$scratch/rc.$r.$i" ) &
+    fi
+  done
+  wait
+  for i in $(seq 1 "$parallel"); do
+    if [ "$(cat "$scratch/rc.$r.$i")" = 0 ]; then ran=$((ran + 1))
+    elif grep -q 'ShellExecuteEx failed' "$scratch/out.$r.$i"; then refused=$((refused + 1))
+    else other=$((other + 1)); fi
+  done
+done
+retries=$(grep -c '^launch retry: ' "$TAV_LAUNCH_LOG" || true)
+gave_up=$(grep -c '^did not start: ' "$TAV_LAUNCH_LOG" || true)
+echo "max tasks $max, $parallel at once x $rounds, $mode: $ran ran, $refused ShellExecuteEx failed, $other other failures; launch retries $retries, did not start $gave_up"
