@@ -1,8 +1,10 @@
 # Link options that replace parts of GCC's C++ runtime in the shipped library
 # (TAV_RUNTIME_LINK_OPTIONS, used by library/CMakeLists.txt). Included by both
 # toolchain files, which set TAV_C_SYMBOL_PREFIX ("_" where C names carry one).
-# Each entry names a libstdc++ symbol by its mangled name: GCC 12's, checked by
-# tests/library/shipped_file_test.py through the size of the result.
+# Each entry names a libstdc++ symbol by its mangled name as GCC 12 spells it.
+# Should a name stop matching, the part it replaces links again unnoticed by
+# the linker: tests/library/shipped_file_test.py finds that part's text in the
+# file (and the file over its size limit).
 
 set(TAV_RUNTIME_LINK_OPTIONS "")
 function(tav_resolve_runtime_symbol mangled replacement)
