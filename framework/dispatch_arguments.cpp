@@ -131,9 +131,10 @@ HRESULT dispatch_arguments::prepare(const FUNCDESC& function, const DISPPARAMS& 
     if (count > visible || count < required) return DISP_E_BADPARAMCOUNT;
 
     count_ = 0;
-    std::copy(given.rgvarg, given.rgvarg + count, passed_.make(count));
-    values_.make(count);
-    destinations_.make(count);
+    passed_.assign(count);
+    std::copy_n(given.rgvarg, count, passed_.data());
+    values_.assign(count);
+    destinations_.assign(count);
     count_ = count;
     for (UINT slot = 0; slot < count; ++slot) {
         LONG parameter = static_cast<LONG>(count - 1 - slot);  // rgvarg runs backwards
@@ -213,9 +214,9 @@ HRESULT dispatch_arguments::pass_read(UINT slot, VARTYPE type, bool by_reference
 
 HRESULT dispatch_arguments::write_back() noexcept {
     // Every conversion first, so that a failing one writes nothing.
-    call_slots<unique_variant, usual_count> converted;
+    small_array<unique_variant, usual_count> converted;
     try {
-        converted.make(count_);
+        converted.assign(count_);
     } catch (...) {
         return raise(E_OUTOFMEMORY, L"Out of memory");
     }

@@ -16,7 +16,7 @@
 
 #include <oaidl.h>
 
-#include "framework/call_slots.h"
+#include "framework/small_array.h"
 #include "framework/variant.h"
 
 #include <span>
@@ -65,9 +65,9 @@ private:
 
     // One object per call, in the call's frame for the usual few arguments.
     static constexpr size_t usual_count = 8;
-    call_slots<VARIANT, usual_count> passed_;            // shallow: each is the caller's or points into values_
-    call_slots<unique_variant, usual_count> values_;     // converted or written values
-    call_slots<VARIANT*, usual_count> destinations_;  // a written parameter's variable or typed reference
+    small_array<VARIANT, usual_count> passed_;         // shallow: each is the caller's or points into values_
+    small_array<unique_variant, usual_count> values_;  // converted or written values
+    small_array<VARIANT*, usual_count> destinations_;  // a written parameter's variable or typed reference
     UINT count_ = 0;
     DISPPARAMS converted_{};
 };

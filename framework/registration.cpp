@@ -1,6 +1,7 @@
 #include "framework/registration.h"
 
 #include "framework/com_ptr.h"
+#include "framework/decimal_text.h"
 #include "framework/error.h"
 #include "framework/guid_text.h"
 #include "framework/registry_key.h"
@@ -47,7 +48,7 @@ std::wstring module_path(HMODULE module) {
 }
 
 std::wstring version_of(const server_registration& server) {
-    return std::to_wstring(server.major) + L"." + std::to_wstring(server.minor);
+    return decimal_text(server.major) + L"." + decimal_text(server.minor);
 }
 
 std::wstring class_key(const control_registration& control) { return L"CLSID\\" + text_of(*control.clsid); }
@@ -69,7 +70,7 @@ void register_type_library(const std::wstring& path) {
 // One control's rows of the registration table, under the given classes key.
 void register_control(HKEY classes, const server_registration& server, const control_registration& control,
                       const std::wstring& path) {
-    const std::wstring misc_status = std::to_wstring(control.misc_status);
+    const std::wstring misc_status = decimal_text(control.misc_status);
 
     const registry_key key = registry_key::create(classes, class_key(control));
     key.set(L"", control.prog_id);
@@ -78,7 +79,7 @@ void register_control(HKEY classes, const server_registration& server, const con
     const registry_key misc = registry_key::create(key.get(), L"MiscStatus");
     misc.set(L"", misc_status);
     registry_key::create(misc.get(), L"1").set(L"", misc_status);  // DVASPECT_CONTENT
-    registry_key::create(key.get(), L"ToolboxBitmap32").set(L"", path + L", " + std::to_wstring(control.toolbox_bitmap));
+    registry_key::create(key.get(), L"ToolboxBitmap32").set(L"", path + L", " + decimal_text(control.toolbox_bitmap));
     const registry_key server_key = registry_key::create(key.get(), L"InprocServer32");
     server_key.set(L"", path);
     server_key.set(L"ThreadingModel", server.threading_model);
