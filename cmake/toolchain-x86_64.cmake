@@ -9,3 +9,7 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TAV_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Parts of GCC's C++ runtime the shipped library replaces (see the file).
+set(TAV_C_SYMBOL_PREFIX "")
+include(${CMAKE_CURRENT_LIST_DIR}/gcc_runtime.cmake)

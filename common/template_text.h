@@ -26,8 +26,10 @@ enum class codec_status : std::uint8_t {
 
 // Limits. Arrays are indexed with 16-bit signed integers, and the index
 // overflows after the byte at 32,767, so the last usable index is 32,766.
-// A text may be as long as anything BytesToHex writes (65,534 characters,
-// from 32,767 bytes at index 0), so every written text reads back.
+// A text may be as long as anything BytesToHex writes for an array indexed
+// from 0 (65,534 characters, from 32,767 bytes), so every such text reads
+// back. An array that starts below 0 can give a longer text (up to 65,535
+// bytes from -32,768), which does not.
 inline constexpr std::int32_t min_byte_index = -32768;
 inline constexpr std::int32_t max_byte_index = 32766;
 inline constexpr std::size_t max_text_length = 65534;

@@ -16,6 +16,8 @@
 
 #include <tavlayer.h>
 
+#include <span>
+
 namespace tav::enroll {
 
 // Makes a new RegTav and answers riid on it (the class object's maker).
@@ -37,6 +39,9 @@ public:
     STDMETHODIMP Run() noexcept override;
     STDMETHODIMP SetPriority(LONG* pPro) noexcept override;
     STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override;
+
+    // SetPriority only reads pPro: no member writes a by-reference parameter.
+    static std::span<const dispatch::written_parameter> written_parameters() noexcept { return {}; }
 
     // Raises Done (__RegTav) to every connected host sink; returns when they have run.
     void fire_done() noexcept { fire_event(DISPID___RegTav_Done); }

@@ -2,9 +2,8 @@
 
 #include "framework/control_base.h"
 #include "framework/gdi.h"
+#include "framework/srw_lock.h"
 #include "framework/twips.h"
-
-#include <mutex>
 
 namespace tav {
 namespace {
@@ -25,8 +24,8 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 class window_class {
 public:
     static bool acquire() noexcept {
-        const std::lock_guard hold(lock());
-        if (users() == 0) {
+        const srw_lock::hold held(lock);
+        if (users == 0) {
             WNDCLASSEXW wc{};
             wc.cbSize = sizeof(wc);
             wc.style = CS_DBLCLKS;
@@ -36,23 +35,17 @@ public:
             wc.lpszClassName = class_name;
             if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
         }
-        ++users();
+        ++users;
         return true;
     }
     static void release() noexcept {
-        const std::lock_guard hold(lock());
-        if (users() > 0 && --users() == 0) UnregisterClassW(class_name, this_module());
+        const srw_lock::hold held(lock);
+        if (users > 0 && --users == 0) UnregisterClassW(class_name, this_module());
     }
 
 private:
-    static std::mutex& lock() noexcept {
-        static std::mutex m;
-        return m;
-    }
-    static int& users() noexcept {
-        static int n = 0;
-        return n;
-    }
+    static inline constinit srw_lock lock;
+    static inline constinit int users = 0;
 };
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {

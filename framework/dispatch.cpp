@@ -90,8 +90,8 @@ HRESULT ids_of_names(REFIID dual, REFIID riid, LPOLESTR* names, UINT count, DISP
     return table->type_info()->GetIDsOfNames(names, count, ids);
 }
 
-HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD flags, DISPPARAMS* params,
-               VARIANT* result, EXCEPINFO* exception, UINT* arg_error) noexcept {
+HRESULT invoke(REFIID dual, void* instance, std::span<const written_parameter> written, DISPID member, REFIID riid,
+               WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* arg_error) noexcept {
     return guarded([&]() -> HRESULT {
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         DISPPARAMS none{};
@@ -108,7 +108,7 @@ HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD fla
 
         UINT bad_argument = 0;
         dispatch_arguments arguments;
-        HRESULT hr = arguments.prepare(*function, given, &bad_argument);
+        HRESULT hr = arguments.prepare(*function, given, written, &bad_argument);
         if (FAILED(hr)) {
             if (arg_error) *arg_error = bad_argument;
             return hr;
@@ -119,7 +119,11 @@ HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD fla
         clear_error_info();
         hr = table->type_info()->Invoke(instance, member, kind, arguments.converted(), value.put(), &caught,
                                         &bad_argument);
-        arguments.write_back();
+        // What the member wrote reaches the caller only when it succeeded.
+        if (SUCCEEDED(hr)) {
+            const HRESULT stored = arguments.write_back();
+            if (FAILED(stored)) return report_exception(stored, caught, exception);
+        }
 
         // The dispatch layer's own refusals keep their codes; anything else is the member failing.
         if (FAILED(hr) && (hr == DISP_E_EXCEPTION || HRESULT_FACILITY(hr) != FACILITY_DISPATCH))

@@ -1,6 +1,9 @@
 #pragma once
 // IDispatch for a dual interface from the module's type library:
-//   class control : ..., public dual_dispatch<control, _Control> { ... };
+//   class control : ..., public dual_dispatch<control, _Control> {
+//       // The by-reference parameters its members write (none: {}).
+//       static std::span<const dispatch::written_parameter> written_parameters() noexcept;
+//   };
 // Invoke goes through the interface's vtable type info, after the arguments
 // have been brought to the declared types (see dispatch_arguments.h). A member
 // that fails with error information reaches the caller as DISP_E_EXCEPTION
@@ -9,14 +12,18 @@
 
 #include <oaidl.h>
 
+#include "framework/dispatch_arguments.h"
+
+#include <span>
+
 namespace tav {
 namespace dispatch {
 
 HRESULT type_info_count(REFIID dual, UINT* count) noexcept;
 HRESULT type_info(REFIID dual, UINT index, ITypeInfo** out) noexcept;
 HRESULT ids_of_names(REFIID dual, REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) noexcept;
-HRESULT invoke(REFIID dual, void* instance, DISPID member, REFIID riid, WORD flags, DISPPARAMS* params,
-               VARIANT* result, EXCEPINFO* exception, UINT* arg_error) noexcept;
+HRESULT invoke(REFIID dual, void* instance, std::span<const written_parameter> written, DISPID member, REFIID riid,
+               WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* arg_error) noexcept;
 
 }  // namespace dispatch
 
@@ -42,8 +49,8 @@ public:
     }
     STDMETHODIMP Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                         EXCEPINFO* exception, UINT* arg_error) noexcept override {
-        return dispatch::invoke(__uuidof(Dual), static_cast<Dual*>(this), member, riid, flags, params, result,
-                                exception, arg_error);
+        return dispatch::invoke(__uuidof(Dual), static_cast<Dual*>(this), Derived::written_parameters(), member, riid,
+                                flags, params, result, exception, arg_error);
     }
 
 protected:

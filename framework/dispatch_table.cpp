@@ -2,9 +2,8 @@
 
 #include "framework/bstr.h"
 #include "framework/error.h"
+#include "framework/srw_lock.h"
 #include "framework/type_library.h"
-
-#include <mutex>
 
 namespace tav {
 namespace {
@@ -16,14 +15,11 @@ struct cached_table {
 };
 
 struct table_cache {
-    std::mutex lock;
+    srw_lock lock;
     std::vector<cached_table> tables;  // one per dual interface: a handful
 };
 
-table_cache& cache() {
-    static table_cache instance;
-    return instance;
-}
+constinit table_cache cache;
 
 bool same_name(std::wstring_view a, std::wstring_view b) noexcept {
     return a.size() == b.size() &&
@@ -35,9 +31,9 @@ bool same_name(std::wstring_view a, std::wstring_view b) noexcept {
 
 HRESULT dispatch_table::of(REFIID dual, std::shared_ptr<const dispatch_table>& out) noexcept {
     return guarded([&]() -> HRESULT {
-        table_cache& c = cache();
+        table_cache& c = cache;
         const unsigned generation = type_library_generation();
-        const std::lock_guard hold(c.lock);
+        const srw_lock::hold held(c.lock);
         for (const cached_table& t : c.tables) {
             if (t.dual == dual && t.generation == generation) {
                 out = t.table;

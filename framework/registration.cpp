@@ -1,13 +1,17 @@
 #include "framework/registration.h"
 
 #include "framework/com_ptr.h"
+#include "framework/decimal_text.h"
 #include "framework/error.h"
+#include "framework/guid_text.h"
 #include "framework/registry_key.h"
+#include "framework/type_library_keys.h"
 
 #include <oleauto.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tav {
 namespace {
@@ -21,12 +25,6 @@ constexpr REGSAM other_view = win64 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 
 void check(HRESULT hr) {
     if (FAILED(hr)) throw hresult_error{propagate(hr)};
-}
-
-std::wstring text_of(const GUID& guid) {
-    wchar_t text[39];
-    StringFromGUID2(guid, text, 39);
-    return text;
 }
 
 bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
@@ -50,35 +48,50 @@ std::wstring module_path(HMODULE module) {
 }
 
 std::wstring version_of(const server_registration& server) {
-    return std::to_wstring(server.major) + L"." + std::to_wstring(server.minor);
+    return decimal_text(server.major) + L"." + decimal_text(server.minor);
 }
 
 std::wstring class_key(const control_registration& control) { return L"CLSID\\" + text_of(*control.clsid); }
 
-void register_type_library(const std::wstring& path) {
+constexpr wchar_t user_classes[] = L"Software\\Classes";  // under HKEY_CURRENT_USER
+
+com_ptr<ITypeLib> type_library_of(const std::wstring& path) {
     com_ptr<ITypeLib> library;
     check(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put()));
+    return library;
+}
+
+void register_type_library(const std::wstring& path) {
+    const com_ptr<ITypeLib> library = type_library_of(path);
     std::wstring file = path;  // RegisterTypeLib takes a non-const string
     check(RegisterTypeLib(library.get(), file.data(), nullptr));
 }
 
-void register_control(const server_registration& server, const control_registration& control,
+// One control's rows of the registration table, under the given classes key.
+void register_control(HKEY classes, const server_registration& server, const control_registration& control,
                       const std::wstring& path) {
     for (const registry_entry& entry : control_entries(server, control, path)) {
-        const registry_key key = registry_key::create(HKEY_CLASSES_ROOT, entry.key);
+        const registry_key key = registry_key::create(classes, entry.key);
         if (entry.value) key.set(entry.name, *entry.value);
     }
 }
 
 // The ProgID key is one for both architectures: it goes only with the last
 // class key that uses it, and only if it still names this class.
-void unregister_prog_id(const control_registration& control) {
+void unregister_prog_id(HKEY classes, const control_registration& control) {
     {
-        const registry_key clsid = registry_key::open(HKEY_CLASSES_ROOT, std::wstring(control.prog_id) + L"\\CLSID");
+        const registry_key clsid = registry_key::open(classes, std::wstring(control.prog_id) + L"\\CLSID");
         if (!clsid || !same_guid_text(clsid.get(L""), *control.clsid)) return;
     }
-    if (registry_key::open(HKEY_CLASSES_ROOT, class_key(control), other_view)) return;
-    registry_key::delete_tree(HKEY_CLASSES_ROOT, control.prog_id);
+    if (registry_key::open(classes, class_key(control), other_view)) return;
+    registry_key::delete_tree(classes, control.prog_id);
+}
+
+void unregister_controls(HKEY classes, const server_registration& server) {
+    for (const control_registration& control : server.controls) {
+        registry_key::delete_tree(classes, class_key(control));
+        unregister_prog_id(classes, control);
+    }
 }
 
 // TypeLib\{libid}\<major>.<minor>\<lcid> (the numbers in hexadecimal), as
@@ -112,7 +125,7 @@ std::vector<registry_entry> control_entries(const server_registration& server, c
                                             std::wstring_view path) {
     const std::wstring clsid = class_key(control);
     const std::wstring prog_id(control.prog_id);
-    const std::wstring misc_status = std::to_wstring(control.misc_status);
+    const std::wstring misc_status = decimal_text(control.misc_status);
     const std::wstring file(path);
     return {
         {clsid, L"", prog_id},
@@ -120,7 +133,7 @@ std::vector<registry_entry> control_entries(const server_registration& server, c
         {clsid + L"\\Control", L"", std::nullopt},
         {clsid + L"\\MiscStatus", L"", misc_status},
         {clsid + L"\\MiscStatus\\1", L"", misc_status},  // DVASPECT_CONTENT
-        {clsid + L"\\ToolboxBitmap32", L"", file + L", " + std::to_wstring(control.toolbox_bitmap)},
+        {clsid + L"\\ToolboxBitmap32", L"", file + L", " + decimal_text(control.toolbox_bitmap)},
         {clsid + L"\\InprocServer32", L"", file},
         {clsid + L"\\InprocServer32", L"ThreadingModel", std::wstring(server.threading_model)},
         {clsid + L"\\TypeLib", L"", text_of(*server.type_library)},
@@ -134,20 +147,48 @@ HRESULT register_server(const server_registration& server, HMODULE module) noexc
     return guarded([&] {
         const std::wstring path = module_path(module);
         register_type_library(path);
-        for (const control_registration& control : server.controls) register_control(server, control, path);
+        for (const control_registration& control : server.controls)
+            register_control(HKEY_CLASSES_ROOT, server, control, path);
         return S_OK;
     });
 }
 
 HRESULT unregister_server(const server_registration& server) noexcept {
     return guarded([&] {
-        for (const control_registration& control : server.controls) {
-            registry_key::delete_tree(HKEY_CLASSES_ROOT, class_key(control));
-            unregister_prog_id(control);
-        }
+        unregister_controls(HKEY_CLASSES_ROOT, server);
         unregister_type_library(server);
         return S_OK;
     });
+}
+
+HRESULT register_server_for_user(const server_registration& server, HMODULE module) noexcept {
+    return guarded([&] {
+        const std::wstring path = module_path(module);
+        const registry_key classes = registry_key::create(HKEY_CURRENT_USER, user_classes);
+        write_type_library_keys(classes.get(), type_library_of(path).get(), path);
+        for (const control_registration& control : server.controls)
+            register_control(classes.get(), server, control, path);
+        return S_OK;
+    });
+}
+
+HRESULT unregister_server_for_user(const server_registration& server, HMODULE module) noexcept {
+    return guarded([&] {
+        const registry_key classes = registry_key::open(HKEY_CURRENT_USER, user_classes);
+        if (!classes) return S_OK;  // nothing registered
+        unregister_controls(classes.get(), server);
+        registry_key::delete_if_empty(classes.get(), L"CLSID");  // a user's classes may have had none
+        remove_type_library_keys(classes.get(), type_library_of(module_path(module)).get());
+        return S_OK;
+    });
+}
+
+HRESULT install_server(const server_registration& server, HMODULE module, bool install,
+                       const wchar_t* command_line) noexcept {
+    if (!command_line || !*command_line) return install ? register_server(server, module) : unregister_server(server);
+    if (std::wstring_view(command_line) != L"user")
+        return raise(E_INVALIDARG, L"DllInstall takes no command line or the command line \"user\"");
+    return install ? register_server_for_user(server, module) : unregister_server_for_user(server, module);
 }
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 #pragma once
 // Self-registration of an in-process control server: its type library (from
-// the module's TYPELIB 1 resource) and, per control, the class and ProgID keys.
+// the module's TYPELIB 1 resource) and, per control, the class and ProgID keys,
+// for the machine or for the current user.
 #include <windows.h>
 
 #include <optional>
@@ -40,12 +41,25 @@ std::vector<registry_entry> control_entries(const server_registration& server, c
                                             std::wstring_view path);
 
 // DllRegisterServer: registers the type library and every control for the
-// module's own file. Registering again writes the same entries.
+// module's own file, for the whole machine. Registering again writes the same
+// entries.
 HRESULT register_server(const server_registration& server, HMODULE module) noexcept;
 
 // DllUnregisterServer: removes what register_server wrote for this
 // architecture, and leaves what the other architecture's registration of the
 // same library still uses (the ProgID keys both views share).
 HRESULT unregister_server(const server_registration& server) noexcept;
+
+// The same entries under HKEY_CURRENT_USER\Software\Classes, which needs no
+// administrator, and their removal; the machine's entries are not touched.
+HRESULT register_server_for_user(const server_registration& server, HMODULE module) noexcept;
+HRESULT unregister_server_for_user(const server_registration& server, HMODULE module) noexcept;
+
+// DllInstall (regsvr32 /i, /n /i:user): command line "user" registers or
+// unregisters for the current user; none or an empty one does
+// what DllRegisterServer or DllUnregisterServer does; any other is
+// E_INVALIDARG and writes nothing.
+HRESULT install_server(const server_registration& server, HMODULE module, bool install,
+                       const wchar_t* command_line) noexcept;
 
 }  // namespace tav

@@ -48,6 +48,22 @@ void registry_key::delete_tree(HKEY parent, std::wstring_view path, REGSAM view)
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) fail(status, L"Cannot delete the registry key", path);
 }
 
+void registry_key::delete_if_empty(HKEY parent, std::wstring_view path, REGSAM view) {
+    {
+        const registry_key key = open(parent, path, view);
+        if (!key) return;
+        DWORD subkeys = 0, values = 0;
+        const LSTATUS status = RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                                &values, nullptr, nullptr, nullptr, nullptr);
+        if (status != ERROR_SUCCESS) fail(status, L"Cannot read the registry key", path);
+        if (subkeys || values) return;
+    }
+    const std::wstring p(path);
+    const LSTATUS status = RegDeleteKeyExW(parent, p.c_str(), view, 0);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        fail(status, L"Cannot delete the registry key", path);
+}
+
 void registry_key::set(std::wstring_view name, std::wstring_view value) const {
     const std::wstring n(name), v(value);
     const auto bytes = static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t));
@@ -70,6 +86,18 @@ std::optional<std::wstring> registry_key::get(std::wstring_view name) const {
     value.resize(bytes / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0') value.pop_back();
     return value;
+}
+
+std::vector<std::wstring> registry_key::subkey_names() const {
+    std::vector<std::wstring> names;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];  // the longest key name the registry allows, and its null
+        DWORD length = 256;
+        const LSTATUS status = RegEnumKeyExW(key_, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS) return names;
+        if (status != ERROR_SUCCESS) fail(status, L"Cannot list the subkeys of a registry key", L"");
+        names.emplace_back(name, length);
+    }
 }
 
 }  // namespace tav

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tav {
 
@@ -33,11 +34,15 @@ public:
 
     // Deletes parent\path with all its values and subkeys; an absent key is no error.
     static void delete_tree(HKEY parent, std::wstring_view path, REGSAM view = 0);
+    // Deletes parent\path when it holds neither subkeys nor values.
+    static void delete_if_empty(HKEY parent, std::wstring_view path, REGSAM view = 0);
 
     // A REG_SZ value; the empty name is the key's default value.
     void set(std::wstring_view name, std::wstring_view value) const;
     // A REG_SZ value, or nothing when it is absent or of another type.
     std::optional<std::wstring> get(std::wstring_view name) const;
+    // The names of the key's direct subkeys (the key needs KEY_READ).
+    std::vector<std::wstring> subkey_names() const;
 
 private:
     explicit registry_key(HKEY key) noexcept : key_(key) {}

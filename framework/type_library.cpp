@@ -2,26 +2,23 @@
 
 #include "framework/error.h"
 #include "framework/implements.h"
+#include "framework/srw_lock.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 namespace tav {
 namespace {
 
 struct library_cache {
-    std::mutex lock;
+    srw_lock lock;
     std::wstring path;  // empty: the module's own file
     com_ptr<ITypeLib> library;
 };
 
 std::atomic<unsigned> generation{0};
 
-library_cache& cache() {
-    static library_cache instance;
-    return instance;
-}
+constinit library_cache cache;
 
 HMODULE this_module() noexcept {
     if (module::instance()) return module::instance();
@@ -48,8 +45,8 @@ HRESULT load(const std::wstring& path, com_ptr<ITypeLib>& out) noexcept {
 
 HRESULT module_type_library(com_ptr<ITypeLib>& out) noexcept {
     return guarded([&] {
-        library_cache& c = cache();
-        const std::lock_guard hold(c.lock);
+        library_cache& c = cache;
+        const srw_lock::hold held(c.lock);
         if (!c.library) TAV_RETURN_IF_FAILED(load(c.path, c.library));
         out = c.library.copy();
         return S_OK;
@@ -75,8 +72,8 @@ HRESULT vtable_type_info_of(REFIID dual, com_ptr<ITypeInfo>& out) noexcept {
 }
 
 void set_type_library_path(std::wstring_view path) {
-    library_cache& c = cache();
-    const std::lock_guard hold(c.lock);
+    library_cache& c = cache;
+    const srw_lock::hold held(c.lock);
     c.path.assign(path);
     c.library.reset();
     generation.fetch_add(1);

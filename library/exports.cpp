@@ -1,4 +1,4 @@
-// The four exports: each hands its call, with the library's description, to the framework.
+// The exports: each hands its call, with the library's description, to the framework.
 #include "framework/class_object.h"
 #include "framework/registration.h"
 #include "library/library_description.h"
@@ -6,6 +6,10 @@
 STDAPI DllRegisterServer() noexcept { return tav::register_server(tav::library::registration(), tav::module::instance()); }
 
 STDAPI DllUnregisterServer() noexcept { return tav::unregister_server(tav::library::registration()); }
+
+STDAPI DllInstall(BOOL install, LPCWSTR command_line) noexcept {
+    return tav::install_server(tav::library::registration(), tav::module::instance(), install != FALSE, command_line);
+}
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) noexcept {
     return tav::get_class_object(tav::library::classes(), clsid, riid, out);

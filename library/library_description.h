@@ -11,7 +11,7 @@ namespace tav::library {
 // For DllGetClassObject.
 std::span<const class_entry> classes() noexcept;
 
-// For DllRegisterServer and DllUnregisterServer.
+// For DllRegisterServer, DllUnregisterServer and DllInstall.
 const server_registration& registration() noexcept;
 
 }  // namespace tav::library

@@ -105,12 +105,10 @@ HRESULT export_template(IDispatch* template_object, unique_variant& bytes) noexc
 
 HRESULT import_template(sdk_template* template_object, const VARIANT& bytes) noexcept {
     if (!template_object) return raise(error_kind::object_not_set);
-    com_ptr<template_import> importer;
-    TAV_RETURN_IF_FAILED(checked([&] {
-        return template_object->QueryInterface(__uuidof(template_import), importer.put_void());
-    }));
+    // The template interface carries the import entry itself; the SDK need not
+    // answer QueryInterface for the interface that declares it.
     LONG ignored = 0;
-    return checked([&] { return importer->import_bytes(bytes, &ignored); });
+    return checked([&] { return template_object->import_bytes(bytes, &ignored); });
 }
 
 HRESULT set_security_level(matcher* m, double level) noexcept {

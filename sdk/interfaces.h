@@ -37,7 +37,9 @@ struct operation_base : IDispatch {
 struct enrollment_op : operation_base {};
 struct verify_capture_op : operation_base {};
 
-// The interface that carries the import call; the template interface begins with it.
+// The interface that carries the import call; the template interface begins
+// with it. Call it through the template interface: the SDK need not answer
+// QueryInterface for this identifier.
 struct template_import : IDispatch {
     TAV_SDK_UNUSED_SLOT(7);
     TAV_SDK_UNUSED_SLOT(8);

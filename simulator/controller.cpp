@@ -225,6 +225,11 @@ STDMETHODIMP controller_object::TemplateBytes(LONG finger, VARIANT* bytes) noexc
     });
 }
 
+STDMETHODIMP controller_object::TemplatesAnswerImportQuery(VARIANT_BOOL answer) noexcept {
+    the_state().templates_answer_import_query = answer != VARIANT_FALSE;
+    return S_OK;
+}
+
 STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                        EXCEPINFO* info, UINT*) noexcept {
     if (result) VariantInit(result);
@@ -324,6 +329,10 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
         case 22:
             TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = TemplateBytes(V_I4(&a.get()), result ? result : b.put());
+            break;
+        case 23:
+            TAV_RETURN_IF_FAILED(args.as(0, VT_BOOL, a));
+            hr = TemplatesAnswerImportQuery(V_BOOL(&a.get()));
             break;
         default: return DISP_E_MEMBERNOTFOUND;
     }

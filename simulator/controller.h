@@ -14,7 +14,7 @@ public:
         {L"SetCompareResult", 9}, {L"FailNext", 10},      {L"Log", 11},             {L"ClearLog", 12},
         {L"LiveObjects", 13},   {L"AutoPlay", 14},        {L"AutoPlayPause", 15},   {L"Playing", 16},
         {L"Raise", 17},         {L"Delivered", 18},       {L"Make", 19},            {L"OperationCount", 20},
-        {L"Reset", 21},         {L"TemplateBytes", 22},
+        {L"Reset", 21},         {L"TemplateBytes", 22},   {L"TemplatesAnswerImportQuery", 23},
     };
 
     STDMETHODIMP AddReader(BSTR serial) noexcept override;
@@ -39,6 +39,7 @@ public:
     STDMETHODIMP get_OperationCount(LONG* count) noexcept override;
     STDMETHODIMP Reset() noexcept override;
     STDMETHODIMP TemplateBytes(LONG finger, VARIANT* bytes) noexcept override;
+    STDMETHODIMP TemplatesAnswerImportQuery(VARIANT_BOOL answer) noexcept override;
 
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                         UINT* bad_argument) noexcept override;

@@ -80,11 +80,18 @@ struct controller : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_OperationCount(LONG* count) = 0;
 
     // Back to the start: no readers, empty log, nothing prepared, target 0,
-    // AutoPlay off with its default pause. Live objects stay as they are.
+    // AutoPlay off with its default pause, templates answering only what the
+    // SDK promises. Live objects stay as they are.
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
 
     // The bytes a template of `finger` exports (VT_ARRAY | VT_UI1), for scripts.
     virtual HRESULT STDMETHODCALLTYPE TemplateBytes(LONG finger, VARIANT* bytes) = 0;
+
+    // Whether templates answer QueryInterface for the interface that carries
+    // the import call (their template interface derives from it). Off, as
+    // after Reset: the SDK does not promise that answer. Each such question
+    // is logged as "QueryImportInterface", answered or not.
+    virtual HRESULT STDMETHODCALLTYPE TemplatesAnswerImportQuery(VARIANT_BOOL answer) = 0;
 };
 
 // How the log writes a window handle.

@@ -54,6 +54,7 @@ void state::reset() {
     autoplay.clear();
     autoplay_pause_ms = default_pause_ms;
     delivered = 0;
+    templates_answer_import_query = false;
 }
 
 state& the_state() noexcept {

@@ -55,6 +55,8 @@ public:
 
     // Templates alive, so that the matcher can tell its own from others.
     std::set<const void*> templates;
+    // Whether they answer QueryInterface for the interface of the import call.
+    bool templates_answer_import_query = false;
 
     std::vector<script_step> autoplay;
     long autoplay_pause_ms = default_pause_ms;

@@ -36,7 +36,9 @@ template_object* template_object::of(const sdk::sdk_template* candidate) noexcep
 }
 
 void* template_object::query_more(REFIID riid) noexcept {
-    return riid == __uuidof(sdk::template_import) ? static_cast<sdk::template_import*>(this) : nullptr;
+    if (riid != __uuidof(sdk::template_import)) return nullptr;
+    the_state().record(L"QueryImportInterface");
+    return the_state().templates_answer_import_query ? static_cast<sdk::template_import*>(this) : nullptr;
 }
 
 STDMETHODIMP template_object::import_bytes(VARIANT bytes, LONG* result) noexcept {

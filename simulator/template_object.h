@@ -1,8 +1,8 @@
 #pragma once
 // SdkTemplate: empty when made through its class, filled by the import call
-// (or made filled, for the Done event). It answers its own interface and the
-// one that carries the import call; "Export" and "Import" are also reachable
-// by name.
+// (or made filled, for the Done event). It answers its own interface, and the
+// one that carries the import call only when the controller asks it to (the
+// SDK does not promise that); "Export" and "Import" are also reachable by name.
 #include "sdk/interfaces.h"
 #include "simulator/named_dispatch.h"
 #include "simulator/state.h"

@@ -3,6 +3,7 @@
 #include "common/reader_enumeration.h"
 #include "common/sample_feedback.h"
 #include "framework/class_object.h"
+#include "framework/decimal_text.h"
 #include "framework/error.h"
 #include "framework/message_box.h"
 #include "sdk/calls.h"
@@ -109,7 +110,7 @@ HRESULT ver_tav::op_Done(IDispatch* pTemplate) {
 HRESULT ver_tav::op_Error(LONG errcode) {
     const auto alive = hold();
     return guarded([&] {
-        message_box(window(), std::to_wstring(errcode), plain);
+        message_box(window(), decimal_text(errcode), plain);
         return S_OK;
     });
 }

@@ -18,6 +18,8 @@
 
 #include <tavlayer.h>
 
+#include <span>
+
 namespace tav::verify {
 
 // Makes a new VerTav and answers riid on it (the class object's maker).
@@ -44,6 +46,10 @@ public:
     STDMETHODIMP Results(LONG* pRet) noexcept override;
     STDMETHODIMP SaveImage(BSTR* mpath) noexcept override;
     STDMETHODIMP Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept override;
+
+    // Of the by-reference parameters, Compare's mscore alone is written: late-bound
+    // callers' variables for the others keep what they hold.
+    static std::span<const dispatch::written_parameter> written_parameters() noexcept;
 
     // Raises Done (__VerTav) to every connected host sink; returns when they have run.
     void fire_done() noexcept { fire_event(DISPID___VerTav_Done); }

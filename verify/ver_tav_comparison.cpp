@@ -38,7 +38,13 @@ HRESULT score_value(const VARIANT& score, double& value) noexcept {
     return S_OK;
 }
 
+constexpr dispatch::written_parameter written[] = {
+    {DISPID__VerTav_Compare, 1},  // mscore
+};
+
 }  // namespace
+
+std::span<const dispatch::written_parameter> ver_tav::written_parameters() noexcept { return written; }
 
 STDMETHODIMP ver_tav::SetTemplate(BSTR* inphex) noexcept {
     if (!inphex) return raise(E_POINTER, L"No template text given");

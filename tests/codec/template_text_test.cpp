@@ -214,6 +214,33 @@ TEST(TemplateText, RoundTripsRandomArraysOfEverySize) {
     }
 }
 
+// Every text written for an array indexed from 0 reads back; an array that
+// starts below 0 can hold more bytes than that, and its text cannot.
+TEST(TemplateText, ReadsBackWhatArraysFromZeroGiveButNotTheLongerTextsOfArraysBelowZero) {
+    std::mt19937 rng(11);
+    const struct {
+        std::int32_t lower;
+        std::size_t count;
+        std::size_t length;
+        codec_status read;
+    } cases[] = {
+        {0, 32767, 65534, codec_status::ok},
+        {-1, 32767, 65534, codec_status::ok},
+        {-1, 32768, 65536, codec_status::overflow},
+        {-32768, 65535, 131070, codec_status::overflow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " bytes from " << c.lower);
+        const bytes_t bytes = random_bytes(c.count, rng);
+        std::u16string text;
+        ASSERT_EQ(BytesToHex(c.lower, bytes, text), codec_status::ok);
+        ASSERT_EQ(text.size(), c.length);
+        bytes_t back{0xEE};
+        ASSERT_EQ(HexToBytes(std::u16string_view(text), back), c.read);
+        EXPECT_EQ(back, c.read == codec_status::ok ? bytes : bytes_t{0xEE});
+    }
+}
+
 TEST(TemplateText, KernelsWriteAndReadExactlyTheirSpansFromAnyAddress) {
     std::mt19937 rng(11);
     const bytes_t source = random_bytes(200, rng);

@@ -1,6 +1,7 @@
 // IDispatch over the type library, as script hosts and late-bound C++ call
-// it: argument conversion and write-back, the standard refusals, and member
-// failures turned into EXCEPINFO. The probes implement the real interfaces
+// it: argument conversion, the write-back of the parameters a member writes
+// (and of no other), the standard refusals, and member failures turned into
+// EXCEPINFO. The probes implement the real interfaces
 // with observable behaviour; the type library is the one embedded in this test.
 #include "enroll/reg_tav.h"
 #include "framework/bstr.h"
@@ -13,6 +14,8 @@
 
 #include <tavlayer.h>
 
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,9 +28,17 @@ struct verify_probe final : implements<verify_probe, IPersist>, dual_dispatch<ve
     using implements::QueryInterface;
     using implements::Release;
 
+    // Compare writes mscore, as VerTav's does.
+    static std::span<const dispatch::written_parameter> written_parameters() noexcept {
+        static constexpr dispatch::written_parameter written[] = {{DISPID__VerTav_Compare, 1}};
+        return written;
+    }
+
     SHORT priority = 0;
     int creates = 0;
     std::wstring image_path;
+    double score_on_entry = -1;
+    double level_seen = 0;
 
     STDMETHODIMP GetClassID(CLSID* id) noexcept override {
         *id = GUID_NULL;
@@ -59,8 +70,13 @@ struct verify_probe final : implements<verify_probe, IPersist>, dual_dispatch<ve
         image_path = unique_bstr::view_of(*mpath);
         return S_OK;
     }
+    // The score is twice the level plus the text's length; a level of -1
+    // writes the score and then fails.
     STDMETHODIMP Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept override {
+        score_on_entry = *mscore;
+        level_seen = *slevel;
         *mscore = *slevel * 2 + static_cast<double>(SysStringLen(*regtemp));
+        if (*slevel == -1) return raise(E_FAIL, L"Compare failed after writing");
         *pRet = 1;
         return S_OK;
     }
@@ -76,11 +92,14 @@ private:
     }
 };
 
-// _RegTav, for the one long* parameter: SetPriority multiplies it by ten.
+// _RegTav, for the one long* parameter: SetPriority multiplies it by ten,
+// though the interface declares that none of its members writes.
 struct enroll_probe final : implements<enroll_probe, IPersist>, dual_dispatch<enroll_probe, _RegTav> {
     using implements::AddRef;
     using implements::QueryInterface;
     using implements::Release;
+
+    static std::span<const dispatch::written_parameter> written_parameters() noexcept { return {}; }
 
     LONG seen = 0;
 
@@ -179,20 +198,97 @@ protected:
     IDispatch* enroll_dispatch() { return static_cast<_RegTav*>(enroll.get()); }
 };
 
-TEST_F(Dispatch, ScriptVariablesPassedToTypedReferencesAreConvertedAndWrittenBack) {
-    // A script's `SetPriority p`: p arrives as VT_BYREF|VT_VARIANT holding a VT_I2.
-    unique_variant priority = i2(2);
-    HRESULT hr = invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {ref_to(*priority.addr())}});
-    ASSERT_EQ(hr, S_OK);
-    EXPECT_EQ(enroll->seen, 2);
-    EXPECT_EQ(priority.type(), VT_I2);  // the variable keeps its own type
-    EXPECT_EQ(V_I2(&priority.get()), 20);
+TEST_F(Dispatch, VariablesForParametersTheMemberOnlyReadsKeepTheirTypeAndValue) {
+    // A script's `SetPriority p` passes p as VT_BYREF|VT_VARIANT; the probe
+    // multiplies its copy by ten, which must not reach p.
+    unique_variant cases[] = {i2(2), unique_variant::of_r8(2.6), text(L"2"), unique_variant{}};
+    const LONG seen[] = {2, 3, 2, 0};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        unique_variant before;
+        ASSERT_EQ(unique_variant::copy_of(cases[i].get(), before), S_OK);
+        const HRESULT hr =
+            invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {ref_to(*cases[i].addr())}});
+        ASSERT_EQ(hr, S_OK) << "case " << i;
+        EXPECT_EQ(enroll->seen, seen[i]) << "case " << i;
+        EXPECT_EQ(cases[i].type(), before.type()) << "case " << i;
+        EXPECT_EQ(VarCmp(cases[i].addr(), before.addr(), LOCALE_USER_DEFAULT, 0), VARCMP_EQ) << "case " << i;
+    }
+
+    // A typed reference of another type is read through a copy as well.
+    SHORT priority = 4;
+    VARIANT ref;
+    V_VT(&ref) = VT_BYREF | VT_I2;
+    V_I2REF(&ref) = &priority;
+    EXPECT_EQ(invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {ref}}), S_OK);
+    EXPECT_EQ(enroll->seen, 4);
+    EXPECT_EQ(priority, 4);
 
     unique_variant hex = text(L"AB");
-    hr = invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {ref_to(*hex.addr())}});
-    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {ref_to(*hex.addr())}}), S_OK);
     EXPECT_EQ(hex.type(), VT_BSTR);
-    EXPECT_EQ(unique_bstr::view_of(V_BSTR(&hex.get())), L"AB!");
+    EXPECT_EQ(unique_bstr::view_of(V_BSTR(&hex.get())), L"AB");
+    unique_variant number = unique_variant::of_i4(255);
+    EXPECT_EQ(invoke({verify_dispatch(), DISPID__VerTav_SetTemplate, DISPATCH_METHOD, {ref_to(*number.addr())}}), S_OK);
+    EXPECT_EQ(number.type(), VT_I4);
+    EXPECT_EQ(V_I4(&number.get()), 255);
+}
+
+// Every subtype a script or Variant variable can hold.
+std::vector<unique_variant> held_subtypes() {
+    std::vector<unique_variant> held;
+    auto of = [&](VARTYPE vt, auto set) {
+        unique_variant v;
+        V_VT(v.addr()) = vt;
+        set(*v.addr());
+        held.push_back(std::move(v));
+    };
+    held.emplace_back();
+    of(VT_NULL, [](VARIANT&) {});
+    held.push_back(i2(0));
+    held.push_back(unique_variant::of_i4(70000));
+    of(VT_UI1, [](VARIANT& v) { V_UI1(&v) = 200; });
+    held.push_back(unique_variant::of_r4(1.5f));
+    held.push_back(unique_variant::of_r8(2.6));
+    of(VT_CY, [](VARIANT& v) { V_CY(&v).int64 = 15000; });
+    of(VT_DATE, [](VARIANT& v) { V_DATE(&v) = 45429.5; });
+    held.push_back(text(L""));
+    held.push_back(text(L"2"));
+    held.push_back(text(L"not a number"));
+    of(VT_BOOL, [](VARIANT& v) { V_BOOL(&v) = VARIANT_TRUE; });
+    return held;
+}
+
+TEST_F(Dispatch, EveryReadOnlyParameterLeavesAVariableOfAnySubtypeAsItWas) {
+    struct parameter {
+        const char* name;
+        IDispatch* target;
+        DISPID member;
+        size_t position;
+        size_t count;
+    };
+    const parameter parameters[] = {
+        {"pPro", enroll_dispatch(), DISPID__RegTav_SetPriority, 0, 1},
+        {"inphex", verify_dispatch(), DISPID__VerTav_SetTemplate, 0, 1},
+        {"regtemp", verify_dispatch(), DISPID__VerTav_Compare, 0, 3},
+        {"slevel", verify_dispatch(), DISPID__VerTav_Compare, 2, 3},
+        {"mpath", verify_dispatch(), DISPID__VerTav_SaveImage, 0, 1},
+    };
+    for (const parameter& p : parameters) {
+        std::vector<unique_variant> held = held_subtypes();
+        std::vector<unique_variant> before = held_subtypes();
+        for (size_t i = 0; i < held.size(); ++i) {
+            unique_variant others[] = {text(L"0A0B"), unique_variant(), unique_variant::of_r8(3)};
+            std::vector<VARIANT> args;
+            for (size_t a = 0; a < p.count; ++a) args.push_back(ref_to(*others[a].addr()));
+            args[p.position] = ref_to(*held[i].addr());
+            invoke({p.target, p.member, DISPATCH_METHOD, args});  // converted or refused: either way untouched
+            ASSERT_EQ(held[i].type(), before[i].type()) << p.name << ", held " << before[i].type();
+            if (before[i].type() != VT_NULL) {  // Null equals nothing
+                EXPECT_EQ(VarCmp(held[i].addr(), before[i].addr(), LOCALE_USER_DEFAULT, 0), VARCMP_EQ)
+                    << p.name << ", held " << before[i].type();
+            }
+        }
+    }
 }
 
 TEST_F(Dispatch, CompareTakesThreeVariablesAndReturnsItsResult) {
@@ -223,14 +319,168 @@ TEST_F(Dispatch, TypedReferencesOfTheDeclaredTypePassStraightThrough) {
     SysFreeString(hex);
 }
 
-TEST_F(Dispatch, TypedReferencesOfAnotherTypeAreWrittenBackInTheirOwnType) {
-    SHORT priority = 4;
-    VARIANT ref;
-    V_VT(&ref) = VT_BYREF | VT_I2;
-    V_I2REF(&ref) = &priority;
-    EXPECT_EQ(invoke({enroll_dispatch(), DISPID__RegTav_SetPriority, DISPATCH_METHOD, {ref}}), S_OK);
-    EXPECT_EQ(enroll->seen, 4);
-    EXPECT_EQ(priority, 40);
+// Compare(regtemp "0A0B", mscore, slevel 3) gives the probe's score 10.
+HRESULT compare_into(IDispatch* target, VARIANT mscore, double level = 3, VARIANT* result = nullptr,
+                     EXCEPINFO* exception = nullptr) {
+    unique_variant regtemp = text(L"0A0B");
+    unique_variant slevel = unique_variant::of_r8(level);
+    return invoke({target, DISPID__VerTav_Compare, DISPATCH_METHOD, {value(regtemp), mscore, value(slevel)}, false,
+                   result, exception});
+}
+
+TEST_F(Dispatch, AWrittenParameterReplacesTheVariableWithItsDeclaredTypeWithoutReadingIt) {
+    std::vector<unique_variant> cases = held_subtypes();
+    unique_variant array;  // a script's Array(...), released when replaced
+    V_VT(array.addr()) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(array.addr()) = SafeArrayCreateVector(VT_VARIANT, 0, 2);
+    ASSERT_NE(V_ARRAY(array.addr()), nullptr);
+    cases.push_back(std::move(array));
+    auto references = [&] {
+        enroll_dispatch()->AddRef();
+        return enroll_dispatch()->Release();
+    };
+    const ULONG unheld = references();
+    unique_variant object;  // a script's Set score = ..., released when replaced
+    V_VT(object.addr()) = VT_DISPATCH;
+    V_DISPATCH(object.addr()) = enroll_dispatch();
+    enroll_dispatch()->AddRef();
+    cases.push_back(std::move(object));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const VARTYPE held = cases[i].type();
+        verify->score_on_entry = -1;
+        unique_variant result;
+        ASSERT_EQ(compare_into(verify_dispatch(), ref_to(*cases[i].addr()), 3, result.put()), S_OK) << "held " << held;
+        EXPECT_EQ(verify->score_on_entry, 0.0) << "held " << held;
+        ASSERT_EQ(cases[i].type(), VT_R8) << "held " << held;
+        EXPECT_EQ(V_R8(&cases[i].get()), 10.0) << "held " << held;
+        EXPECT_EQ(V_I4(&result.get()), 1) << "held " << held;
+    }
+    EXPECT_EQ(references(), unheld);
+}
+
+TEST_F(Dispatch, AWrittenParameterReachesTypedReferencesInTheirOwnTypeOrFailsAsAnAssignmentWould) {
+    double r8 = -1;
+    float r4 = -1;
+    SHORT i2_value = -1;
+    LONG i4_value = -1;
+    BYTE ui1 = 77;
+    BSTR string = SysAllocString(L"old");
+    DECIMAL dec{};
+    VARIANT decimal_variable;  // a Variant's Decimal, whose type shares the DECIMAL's reserved field
+    VarDecFromI4(-2, &V_DECIMAL(&decimal_variable));
+    V_VT(&decimal_variable) = VT_DECIMAL;
+    IDispatch* object = nullptr;
+    VARIANT holds_reference;  // a VARIANT that itself holds a reference
+    V_VT(&holds_reference) = VT_BYREF | VT_I4;
+    V_I4REF(&holds_reference) = &i4_value;
+    auto ref = [](VARTYPE vt, void* target) {
+        VARIANT v;
+        V_VT(&v) = static_cast<VARTYPE>(VT_BYREF | vt);
+        V_BYREF(&v) = target;
+        return v;
+    };
+    struct written_case {
+        const char* what;
+        VARIANT mscore;
+        double level;
+        HRESULT expected;  // the exception's code when the call fails
+    };
+    const written_case cases[] = {
+        {"a double in place", ref(VT_R8, &r8), 3, S_OK},
+        {"a single", ref(VT_R4, &r4), 3, S_OK},
+        {"an integer, rounded", ref(VT_I2, &i2_value), 3.3, S_OK},
+        {"a string", ref(VT_BSTR, &string), 3, S_OK},
+        {"a decimal", ref(VT_DECIMAL, &dec), 3, S_OK},
+        {"a Variant's decimal", ref(VT_DECIMAL, &V_DECIMAL(&decimal_variable)), 3, S_OK},
+        {"a variable holding a long's reference", ref_to(holds_reference), 3, S_OK},
+        {"a byte for a negative score", ref(VT_UI1, &ui1), -5, code_of(error_kind::overflow)},
+        {"an integer for a score too big", ref(VT_I2, &i2_value), 1e6, code_of(error_kind::overflow)},
+        {"an object", ref(VT_DISPATCH, &object), 3, code_of(error_kind::type_mismatch)},
+    };
+    for (const written_case& c : cases) {
+        exception_record exception;
+        unique_variant result;
+        const HRESULT hr = compare_into(verify_dispatch(), c.mscore, c.level, result.put(), &exception);
+        if (c.expected == S_OK) {
+            EXPECT_EQ(hr, S_OK) << c.what;
+        } else {
+            EXPECT_EQ(hr, DISP_E_EXCEPTION) << c.what;
+            EXPECT_EQ(exception.scode, c.expected) << c.what;
+            EXPECT_EQ(result.type(), VT_EMPTY) << c.what;
+        }
+        EXPECT_EQ(verify->level_seen, c.level) << c.what << ": the member ran";
+    }
+    EXPECT_EQ(r8, 10.0);
+    EXPECT_EQ(r4, 10.0f);
+    EXPECT_EQ(i2_value, 11);  // 3.3 * 2 + 4 = 10.6; the failing 1e6 left it
+    EXPECT_EQ(unique_bstr::view_of(string), L"10");
+    double from_decimal = 0;
+    VarR8FromDec(&dec, &from_decimal);
+    EXPECT_EQ(from_decimal, 10.0);
+    EXPECT_EQ(V_VT(&decimal_variable), VT_DECIMAL);
+    from_decimal = 0;
+    VarR8FromDec(&V_DECIMAL(&decimal_variable), &from_decimal);
+    EXPECT_EQ(from_decimal, 10.0);
+    EXPECT_EQ(V_VT(&holds_reference), VT_BYREF | VT_I4);
+    EXPECT_EQ(i4_value, 10);
+    EXPECT_EQ(ui1, 77);
+    EXPECT_EQ(object, nullptr);
+    SysFreeString(string);
+}
+
+TEST_F(Dispatch, AWrittenParameterIsWrittenOnlyWhenTheMemberSucceedsAndTheVariableCanTakeIt) {
+    // By value (a literal, or any JScript argument) there is nowhere to write: the call succeeds.
+    unique_variant literal = unique_variant::of_r8(5);
+    unique_variant result;
+    ASSERT_EQ(compare_into(verify_dispatch(), value(literal), 3, result.put()), S_OK);
+    EXPECT_EQ(V_I4(&result.get()), 1);
+    EXPECT_EQ(V_R8(&literal.get()), 5.0);
+
+    // The member writes its score, then fails: the variable keeps its value.
+    unique_variant score = text(L"kept");
+    VARIANT typed_ref;
+    V_VT(&typed_ref) = VT_BYREF | VT_I4;
+    LONG long_score = 42;
+    V_I4REF(&typed_ref) = &long_score;
+    for (const VARIANT& mscore : {ref_to(*score.addr()), typed_ref}) {
+        exception_record exception;
+        EXPECT_EQ(compare_into(verify_dispatch(), mscore, -1, nullptr, &exception), DISP_E_EXCEPTION);
+        EXPECT_EQ(exception.scode, E_FAIL);
+    }
+    EXPECT_EQ(unique_bstr::view_of(V_BSTR(&score.get())), L"kept");
+    EXPECT_EQ(long_score, 42);
+
+    // Null references are refused before the member runs.
+    VARIANT null_double;
+    V_VT(&null_double) = VT_BYREF | VT_R8;
+    V_R8REF(&null_double) = nullptr;
+    VARIANT holds_null;
+    V_VT(&holds_null) = VT_BYREF | VT_I2;
+    V_I2REF(&holds_null) = nullptr;
+    verify->level_seen = 0;
+    EXPECT_EQ(compare_into(verify_dispatch(), null_double), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(compare_into(verify_dispatch(), ref_to(holds_null)), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(verify->level_seen, 0.0);
+}
+
+TEST_F(Dispatch, OneVariableForTheLevelAndTheScoreGivesTheLevelToTheMemberAndTakesTheScore) {
+    unique_variant regtemp = text(L"0A0B");
+    unique_variant shared = i2(3);
+    ASSERT_EQ(invoke({verify_dispatch(), DISPID__VerTav_Compare, DISPATCH_METHOD,
+                      {value(regtemp), ref_to(*shared.addr()), ref_to(*shared.addr())}}),
+              S_OK);
+    EXPECT_EQ(verify->level_seen, 3.0);
+    ASSERT_EQ(shared.type(), VT_R8);
+    EXPECT_EQ(V_R8(&shared.get()), 10.0);
+
+    double both = 3;
+    VARIANT typed;
+    V_VT(&typed) = VT_BYREF | VT_R8;
+    V_R8REF(&typed) = &both;
+    ASSERT_EQ(invoke({verify_dispatch(), DISPID__VerTav_Compare, DISPATCH_METHOD, {value(regtemp), typed, typed}}),
+              S_OK);
+    EXPECT_EQ(verify->level_seen, 3.0);
+    EXPECT_EQ(both, 10.0);
 }
 
 TEST_F(Dispatch, ValuesPassedToReferenceParametersReachTheMemberAndStayUnchanged) {

@@ -50,11 +50,12 @@ inline void walk(HKEY key, const std::wstring& path, std::vector<std::wstring>& 
 
 }  // namespace detail
 
-// Every key and value under HKEY_CLASSES_ROOT\path in the given view; nothing
-// when the key does not exist.
-inline std::vector<std::wstring> snapshot(const std::wstring& path, REGSAM view) {
+// Every key and value under classes\path in the given view; nothing when the
+// key does not exist. The lines do not name classes, so that the same entries
+// under the machine's and the user's classes compare equal.
+inline std::vector<std::wstring> snapshot(const std::wstring& path, REGSAM view, HKEY classes = HKEY_CLASSES_ROOT) {
     std::vector<std::wstring> lines;
-    const registry_key key = registry_key::open(HKEY_CLASSES_ROOT, path, view);
+    const registry_key key = registry_key::open(classes, path, view);
     if (!key) return lines;
     const std::wstring label = (view == KEY_WOW64_32KEY ? L"32:" : view == KEY_WOW64_64KEY ? L"64:" : L"") + path;
     detail::walk(key.get(), label, lines);
@@ -62,10 +63,11 @@ inline std::vector<std::wstring> snapshot(const std::wstring& path, REGSAM view)
     return lines;
 }
 
-inline std::vector<std::wstring> snapshot(const std::vector<std::wstring>& paths, REGSAM view) {
+inline std::vector<std::wstring> snapshot(const std::vector<std::wstring>& paths, REGSAM view,
+                                          HKEY classes = HKEY_CLASSES_ROOT) {
     std::vector<std::wstring> lines;
     for (const std::wstring& p : paths) {
-        auto part = snapshot(p, view);
+        auto part = snapshot(p, view, classes);
         lines.insert(lines.end(), part.begin(), part.end());
     }
     return lines;

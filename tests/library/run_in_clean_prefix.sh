@@ -25,6 +25,10 @@ script=$(winepath -w "$folder/nothing.vbs" 2>/dev/null)
 "$launch" --bits 64 'C:\windows\system32\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
 "$launch" --bits 32 'C:\windows\syswow64\cscript.exe' //nologo "$script" </dev/null >/dev/null 2>&1 || true
 
+# Every Windows user has a classes key; a new Wine prefix has none until
+# something writes there.
+"$launch" reg add 'HKCU\Software\Classes' /f </dev/null >/dev/null 2>&1
+
 export_classes before
 status=0
 "$@" </dev/null || status=$?

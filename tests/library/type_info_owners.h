@@ -63,4 +63,14 @@ inline std::wstring name_of(ITypeInfo* info) {
     return std::wstring(name.view());
 }
 
+// The identifiers GetIDsOfNames gives a member's name and its parameters'
+// names, as a script host binds; empty when it refuses them.
+inline std::vector<MEMBERID> ids_of_names(ITypeInfo* info, std::vector<std::wstring> names) {
+    std::vector<LPOLESTR> pointers;
+    for (std::wstring& n : names) pointers.push_back(n.data());
+    std::vector<MEMBERID> ids(names.size(), MEMBERID_NIL);
+    if (FAILED(info->GetIDsOfNames(pointers.data(), static_cast<UINT>(pointers.size()), ids.data()))) return {};
+    return ids;
+}
+
 }  // namespace tav::testing

@@ -160,11 +160,8 @@ TEST_F(TypeLibrary, DispatchViewsResolveMemberAndParameterNamesToTheTableIdentif
         const auto info = type_at(lib.get(), i);
         for (const td::member& m : t.members) {
             SCOPED_TRACE(support::narrow(m.name));
-            std::vector<std::wstring> names = expected_names(m);
-            std::vector<LPOLESTR> pointers;
-            for (std::wstring& n : names) pointers.push_back(n.data());
-            std::vector<MEMBERID> ids(names.size(), MEMBERID_NIL);
-            ASSERT_EQ(info->GetIDsOfNames(pointers.data(), static_cast<UINT>(pointers.size()), ids.data()), S_OK);
+            const auto ids = testing::ids_of_names(info.get(), expected_names(m));
+            ASSERT_EQ(ids.size(), expected_names(m).size());
             EXPECT_EQ(ids[0], m.dispid);
             for (size_t p = 1; p < ids.size(); ++p) EXPECT_EQ(ids[p], static_cast<MEMBERID>(p - 1));
         }
@@ -195,9 +192,11 @@ TEST_F(TypeLibrary, EventInterfacesAreDispatchOnlyWithOneDoneEvent) {
         ASSERT_TRUE(attr);
         HREFTYPE ref = 0;
         EXPECT_NE(info->GetRefTypeOfImplType(-1, &ref), S_OK);  // not dual
-        // IDispatch's seven methods come first, then the interface's own.
-        ASSERT_EQ(attr->cFuncs, 7 + 1);
-        func_desc done(info.get(), 7);
+        // Only its own members, and IDispatch's function table, as widl and
+        // MIDL store a dispinterface.
+        ASSERT_EQ(attr->cFuncs, t.members.size());
+        EXPECT_EQ(attr->cbSizeVft, 7 * sizeof(void*));
+        func_desc done(info.get(), 0);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->memid, 1);
         EXPECT_EQ(done->funckind, FUNC_DISPATCH);

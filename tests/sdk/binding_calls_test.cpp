@@ -100,6 +100,21 @@ TEST_F(binding_call, ExportHandsAnEmptyVariantByReferenceAndGetsTheBytesBack) {
                                  L"Export VT_BYREF|VT_VARIANT:VT_EMPTY"}));
 }
 
+TEST_F(binding_call, ImportsThroughTheTemplateInterfaceWithoutAskingForTheOneThatDeclaresTheCall) {
+    for (VARIANT_BOOL answers : {VARIANT_FALSE, VARIANT_TRUE}) {
+        SCOPED_TRACE(::testing::Message() << "templates answer for it: " << (answers ? "yes" : "no"));
+        ASSERT_EQ(sim->TemplatesAnswerImportQuery(answers), S_OK);
+        com_ptr<sdk::sdk_template> made;
+        ASSERT_EQ(sdk::create_template(made), S_OK);
+        sim->ClearLog();
+        ASSERT_EQ(sdk::import_template(made.get(), template_variant(6).get()), S_OK) << error_description();
+        EXPECT_EQ(take_log(), lines{L"Import VT_ARRAY|VT_UI1:" + std::to_wstring(template_hex(6).size() / 2)});
+        unique_variant exported;
+        ASSERT_EQ(sdk::export_template(made.get(), exported), S_OK);
+        EXPECT_EQ(hex_of_variant(exported.get()), template_hex(6));
+    }
+}
+
 TEST_F(binding_call, SecurityLevelTravelsAsR8Unchanged) {
     com_ptr<sdk::matcher> matcher;
     ASSERT_EQ(sdk::create_matcher(matcher), S_OK);

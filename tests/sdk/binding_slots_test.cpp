@@ -64,16 +64,18 @@ TEST_F(sdk_slot, BothOperationsCarryStartAt36AndPriorityAt44) {
 TEST_F(sdk_slot, TheImportCallIsAt48OfItsInterfaceWhichTheTemplateInterfaceCarries) {
     com_ptr<sdk::sdk_template> t;
     ASSERT_EQ(sdk::create_template(t), S_OK);
-    com_ptr<sdk::template_import> importer;
-    ASSERT_EQ(t.query(importer), S_OK);
     sim->ClearLog();
     using import_call = HRESULT(STDMETHODCALLTYPE*)(void*, VARIANT, LONG*);
     const unique_variant bytes = template_variant(2);
     LONG result = -1;
-    ASSERT_EQ(at_offset<import_call>(importer.get(), 48)(importer.get(), bytes.get(), &result), S_OK);
     ASSERT_EQ(at_offset<import_call>(t.get(), 48)(t.get(), bytes.get(), &result), S_OK);
+    // The same entry through the interface that declares it, where the object answers for it.
+    ASSERT_EQ(sim->TemplatesAnswerImportQuery(VARIANT_TRUE), S_OK);
+    com_ptr<sdk::template_import> importer;
+    ASSERT_EQ(t.query(importer), S_OK);
+    ASSERT_EQ(at_offset<import_call>(importer.get(), 48)(importer.get(), bytes.get(), &result), S_OK);
     const std::wstring line = L"Import VT_ARRAY|VT_UI1:" + std::to_wstring(template_hex(2).size() / 2);
-    EXPECT_EQ(take_log(), (lines{line, line}));
+    EXPECT_EQ(take_log(), (lines{line, L"QueryImportInterface", line}));
 }
 
 TEST_F(sdk_slot, MatcherComparesAt32AndTakesTheSecurityLevelAt48) {

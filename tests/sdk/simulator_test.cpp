@@ -5,8 +5,10 @@
 #include "sdk/calls.h"
 #include "simulator/controller_interface.h"
 #include "simulator_session.h"
+#include "tests/support/late_call.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -123,6 +125,48 @@ TEST_F(simulated, APreparedCompareResultAnswersOnceThenTheMatcherDecidesAgain) {
     ASSERT_EQ(sdk::compare(matcher.get(), a.get(), b.get(), verdict, score), S_OK);
     EXPECT_EQ(verdict, VARIANT_FALSE);
     EXPECT_EQ(score.type(), VT_R8);
+}
+
+// The SDK promises the import call only through the template interface; a
+// template answers for the interface that declares it only on request.
+TEST_F(simulated, TemplatesAnswerForTheImportInterfaceOnlyWhileTheControllerAsksThemTo) {
+    com_ptr<IDispatch> late;
+    ASSERT_EQ(sim->QueryInterface(IID_IDispatch, late.put_void()), S_OK);
+    const struct {
+        const char* setting;  // in this order, each starting where the last one left
+        std::function<HRESULT()> apply;
+        HRESULT answer;
+    } cases[] = {
+        {"nothing asked", [] { return S_OK; }, E_NOINTERFACE},
+        {"asked", [&] { return sim->TemplatesAnswerImportQuery(VARIANT_TRUE); }, S_OK},
+        {"told not to", [&] { return sim->TemplatesAnswerImportQuery(VARIANT_FALSE); }, E_NOINTERFACE},
+        {"asked by name",
+         [&] {
+             VARIANT yes;
+             V_VT(&yes) = VT_BOOL;
+             V_BOOL(&yes) = VARIANT_TRUE;
+             return support::late_call(late.get(), L"TemplatesAnswerImportQuery", {yes}).hr;
+         },
+         S_OK},
+        {"reset after being asked", [&] { return sim->Reset(); }, E_NOINTERFACE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_EQ(c.apply(), S_OK);
+        com_ptr<sdk::sdk_template> t;
+        ASSERT_EQ(sdk::create_template(t), S_OK);
+        sim->ClearLog();
+        com_ptr<sdk::template_import> importer;
+        EXPECT_EQ(t.query(importer), c.answer);
+        EXPECT_EQ(static_cast<bool>(importer), c.answer == S_OK);
+        if (importer) {
+            com_ptr<IUnknown> a, b;
+            ASSERT_EQ(importer.query(a), S_OK);
+            ASSERT_EQ(t.query(b), S_OK);
+            EXPECT_EQ(a.get(), b.get()) << "another object answered";
+        }
+        EXPECT_EQ(take_log(), lines{L"QueryImportInterface"});
+    }
 }
 
 // The picture of a sample as its pixels' brightness, row by row.

@@ -51,6 +51,30 @@ TEST_F(verification, TheSameFingerMatchesAndAnotherDoesNotAndBothWriteTheScore) 
     EXPECT_EQ(sdk.live_objects(), 3);  // operation, captured template, matcher
 }
 
+// Whether or not the SDK's template answers QueryInterface for the interface
+// that declares the import call, Compare imports through the template interface.
+class import_interface_answers : public verification, public ::testing::WithParamInterface<VARIANT_BOOL> {};
+
+TEST_P(import_interface_answers, DoNotChangeWhatCompareImportsAndDecides) {
+    ASSERT_EQ(sdk->TemplatesAnswerImportQuery(GetParam()), S_OK);
+    capture(3);
+    const std::wstring same = sdk.template_hex(3);
+    const comparison match = compare(same);
+    EXPECT_EQ(match.hr, S_OK) << support::error_description();
+    EXPECT_EQ(match.verdict, 1);
+    EXPECT_EQ(sdk.take_log(), (log_lines{L"CreateTemplate", import_line(same), L"CreateMatcher",
+                                         L"SecurityLevel VT_R8:7", compare_line(3, 3)}));
+    const std::wstring other = sdk.template_hex(4);
+    const comparison miss = compare(other);
+    EXPECT_EQ(miss.hr, S_OK) << support::error_description();
+    EXPECT_EQ(miss.verdict, 0);
+    EXPECT_EQ(sdk.take_log(),
+              (log_lines{L"CreateTemplate", import_line(other), L"SecurityLevel VT_R8:7", compare_line(4, 3)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(templates, import_interface_answers, ::testing::Values(VARIANT_FALSE, VARIANT_TRUE),
+                         [](const auto& info) { return std::string(info.param ? "answering" : "not_answering"); });
+
 TEST_F(verification, TheImportGetsAByteArrayVariantWithItsOwnCopyOfTheDecodedText) {
     capture(2);
     ASSERT_EQ(compare_finger(2).verdict, 1);
@@ -350,6 +374,86 @@ TEST_F(verification, ComparesLateBoundWithTheHostsVariablesByReference) {
     const auto again = support::late_call(late.get(), L"Results");
     ASSERT_EQ(again.hr, S_OK);
     EXPECT_EQ(V_I4(&again.value.get()), 1);
+}
+
+// The SDK's answer for the late-bound tables below: a match scored 12.75.
+constexpr double sdk_score = 12.75;
+
+TEST_F(verification, ALateBoundScoreVariableOfAnySubtypeReceivesTheSdksScoreAsADouble) {
+    capture(6);
+    com_ptr<IDispatch> late;
+    ASSERT_EQ(control.query(late), S_OK);
+    unique_variant held[] = {unique_variant(), unique_variant(), of_i2(0), unique_variant::of_i4(0),
+                             unique_variant(), unique_variant::of_r4(0), unique_variant::of_r8(0), unique_variant(),
+                             unique_variant(), text(L""), text(L"0"), text(L"words"), unique_variant()};
+    V_VT(held[1].addr()) = VT_NULL;
+    V_VT(held[4].addr()) = VT_UI1;
+    V_VT(held[7].addr()) = VT_CY;
+    V_VT(held[8].addr()) = VT_DATE;
+    V_VT(held[12].addr()) = VT_BOOL;
+    V_BOOL(held[12].addr()) = VARIANT_TRUE;
+    for (unique_variant& score : held) {
+        const VARTYPE before = score.type();
+        ASSERT_EQ(sdk->SetCompareResult(-1, unique_variant::of_r8(sdk_score).get()), S_OK);
+        unique_variant regtemp = text(sdk.template_hex(6).c_str());
+        unique_variant level = unique_variant::of_i4(7);
+        const auto r = support::late_call(late.get(), L"Compare",
+                                          {support::by_ref(*regtemp.addr()), support::by_ref(*score.addr()),
+                                           support::by_ref(*level.addr())});
+        ASSERT_EQ(r.hr, S_OK) << "held " << before << ": " << r.description;
+        EXPECT_EQ(V_I4(&r.value.get()), 1) << "held " << before;
+        ASSERT_EQ(score.type(), VT_R8) << "held " << before;
+        EXPECT_EQ(V_R8(&score.get()), sdk_score) << "held " << before;
+        EXPECT_EQ(level.type(), VT_I4) << "held " << before;
+        EXPECT_EQ(V_I4(&level.get()), 7) << "held " << before;
+    }
+}
+
+VARIANT typed_ref(VARTYPE vt, void* target) {
+    VARIANT v;
+    V_VT(&v) = static_cast<VARTYPE>(VT_BYREF | vt);
+    V_BYREF(&v) = target;
+    return v;
+}
+
+TEST_F(verification, ALateBoundTypedScoreGetsTheScoreInItsOwnTypeOrFailsAfterTheComparisonWritingNothing) {
+    capture(6);
+    com_ptr<IDispatch> late;
+    ASSERT_EQ(control.query(late), S_OK);
+    double r8 = untouched;
+    float r4 = 0;
+    SHORT i2 = 0;
+    BYTE ui1 = 77;
+    SHORT too_small = 5;
+    struct typed_case {
+        const char* what;
+        VARIANT score;
+        double sdk_gives;
+        SHORT sdk_verdict;
+        HRESULT expected;
+    };
+    const typed_case cases[] = {
+        {"a double, written in place", typed_ref(VT_R8, &r8), sdk_score, -1, S_OK},
+        {"a single", typed_ref(VT_R4, &r4), sdk_score, -1, S_OK},
+        {"an integer, rounded", typed_ref(VT_I2, &i2), sdk_score, 0, S_OK},
+        {"a byte for a negative score", typed_ref(VT_UI1, &ui1), -3, -1, overflow},
+        {"an integer for a score beyond it", typed_ref(VT_I2, &too_small), 1e6, 0, overflow},
+    };
+    for (const typed_case& c : cases) {
+        ASSERT_EQ(sdk->SetCompareResult(c.sdk_verdict, unique_variant::of_r8(c.sdk_gives).get()), S_OK);
+        unique_variant regtemp = text(sdk.template_hex(6).c_str());
+        double level = 7;
+        const auto r = support::late_call(late.get(), L"Compare",
+                                          {support::by_ref(*regtemp.addr()), c.score, typed_ref(VT_R8, &level)});
+        EXPECT_EQ(r.hr, c.expected) << c.what << ": " << r.description;
+        EXPECT_EQ(level, 7) << c.what;
+        EXPECT_EQ(results(), c.sdk_verdict == -1 ? 1 : 0) << c.what << ": the comparison was done";
+    }
+    EXPECT_EQ(r8, sdk_score);
+    EXPECT_EQ(r4, 12.75f);
+    EXPECT_EQ(i2, 13);
+    EXPECT_EQ(ui1, 77);
+    EXPECT_EQ(too_small, 5);
 }
 
 }  // namespace

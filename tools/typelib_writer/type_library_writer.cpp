@@ -1,6 +1,7 @@
 #include "tools/typelib_writer/type_library_writer.h"
 
 #include "framework/com_ptr.h"
+#include "tools/typelib_writer/dispinterface_records.h"
 
 #include <vector>
 
@@ -105,7 +106,7 @@ com_ptr<ITypeInfo> idispatch_of_stdole() {
 
 }  // namespace
 
-void write_type_library(const td::library& library, SYSKIND syskind, const std::wstring& path) {
+void save_type_library(const td::library& library, SYSKIND syskind, const std::wstring& path) {
     std::wstring file = path;
     com_ptr<ICreateTypeLib2> lib;
     check(CreateTypeLib2(syskind, text(file), lib.put()), "CreateTypeLib2");
@@ -149,6 +150,16 @@ void write_type_library(const td::library& library, SYSKIND syskind, const std::
     }
     for (com_ptr<ICreateTypeInfo>& creator : creators) check(creator->LayOut(), "LayOut");
     check(lib->SaveAllChanges(), "SaveAllChanges");
+}
+
+void write_type_library(const td::library& library, SYSKIND syskind, const std::wstring& path) {
+    save_type_library(library, syskind, path);  // and let go of it before the file is rewritten
+    std::vector<dispinterface_record> dispinterfaces;
+    for (size_t i = 0; i < library.types.size(); ++i)
+        if (library.types[i].kind == td::type_kind::dispinterface)
+            dispinterfaces.push_back({static_cast<unsigned>(i), static_cast<unsigned>(library.types[i].members.size())});
+    const unsigned pointer_size = syskind == SYS_WIN64 ? 8 : 4;
+    store_dispinterfaces_as_their_own(path, dispinterfaces, pointer_size);
 }
 
 }  // namespace tav::tools
