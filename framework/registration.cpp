@@ -4,6 +4,7 @@
 #include "framework/decimal_text.h"
 #include "framework/error.h"
 #include "framework/guid_text.h"
+#include "framework/module_file.h"
 #include "framework/registry_key.h"
 #include "framework/type_library_keys.h"
 
@@ -34,17 +35,10 @@ bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
                                 static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::wstring module_path(HMODULE module) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) check(HRESULT_FROM_WIN32(GetLastError()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+std::wstring file_of(HMODULE module) {
+    std::wstring path;
+    check(module_path(module, path));
+    return path;
 }
 
 std::wstring version_of(const server_registration& server) {
@@ -138,7 +132,7 @@ void unregister_type_library(const server_registration& server) {
 
 HRESULT register_server(const server_registration& server, HMODULE module) noexcept {
     return guarded([&] {
-        const std::wstring path = module_path(module);
+        const std::wstring path = file_of(module);
         register_type_library(path);
         for (const control_registration& control : server.controls)
             register_control(HKEY_CLASSES_ROOT, server, control, path);
@@ -156,7 +150,7 @@ HRESULT unregister_server(const server_registration& server) noexcept {
 
 HRESULT register_server_for_user(const server_registration& server, HMODULE module) noexcept {
     return guarded([&] {
-        const std::wstring path = module_path(module);
+        const std::wstring path = file_of(module);
         const registry_key classes = registry_key::create(HKEY_CURRENT_USER, user_classes);
         write_type_library_keys(classes.get(), type_library_of(path).get(), path);
         for (const control_registration& control : server.controls)
@@ -171,7 +165,7 @@ HRESULT unregister_server_for_user(const server_registration& server, HMODULE mo
         if (!classes) return S_OK;  // nothing registered
         unregister_controls(classes.get(), server);
         registry_key::delete_if_empty(classes.get(), L"CLSID");  // a user's classes may have had none
-        remove_type_library_keys(classes.get(), type_library_of(module_path(module)).get());
+        remove_type_library_keys(classes.get(), type_library_of(file_of(module)).get());
         return S_OK;
     });
 }
