@@ -3,6 +3,7 @@
 #include "framework/com_ptr.h"
 #include "framework/error.h"
 #include "framework/gdi.h"
+#include "framework/unique_handle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,21 +17,6 @@ namespace {
 constexpr WORD bits_per_pixel = 24;
 constexpr DWORD headers_size = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 constexpr LONG pixels_per_metre = 3780;  // 96 pixels per inch
-
-class unique_file {
-public:
-    explicit unique_file(HANDLE h) noexcept : h_(h) {}
-    unique_file(const unique_file&) = delete;
-    unique_file& operator=(const unique_file&) = delete;
-    ~unique_file() {
-        if (*this) CloseHandle(h_);
-    }
-    HANDLE get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-
-private:
-    HANDLE h_;
-};
 
 // 24-bit rows bottom up, each padded to a multiple of four bytes.
 struct pixel_rows {
