@@ -132,6 +132,7 @@ TEST(Errors, KindsCarryTheCodesVbHostsKnow) {
         const wchar_t* text;
     } cases[] = {
         {error_kind::overflow, 0x800A0006, L"Overflow"},
+        {error_kind::division_by_zero, 0x800A000B, L"Division by zero"},
         {error_kind::subscript_out_of_range, 0x800A0009, L"Subscript out of range"},
         {error_kind::type_mismatch, 0x800A000D, L"Type mismatch"},
         {error_kind::object_not_set, 0x800A005B, L"Object variable or With block variable not set"},
