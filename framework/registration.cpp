@@ -24,8 +24,11 @@ constexpr std::wstring_view other_syskind_key = win64 ? L"\\win32" : L"\\win64";
 // The registry view of the other architecture's classes.
 constexpr REGSAM other_view = win64 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 
-void check(HRESULT hr) {
-    if (FAILED(hr)) throw hresult_error{propagate(hr)};
+// A call into the system through propagate; a failure is thrown.
+template <class Call>
+void check(Call&& call) {
+    const HRESULT hr = propagate(call);
+    if (FAILED(hr)) throw hresult_error{hr};
 }
 
 bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
@@ -37,7 +40,7 @@ bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
 
 std::wstring file_of(HMODULE module) {
     std::wstring path;
-    check(module_path(module, path));
+    throw_if_failed(module_path(module, path));
     return path;
 }
 
@@ -51,14 +54,14 @@ constexpr wchar_t user_classes[] = L"Software\\Classes";  // under HKEY_CURRENT_
 
 com_ptr<ITypeLib> type_library_of(const std::wstring& path) {
     com_ptr<ITypeLib> library;
-    check(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put()));
+    check([&] { return LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put()); });
     return library;
 }
 
 void register_type_library(const std::wstring& path) {
     const com_ptr<ITypeLib> library = type_library_of(path);
     std::wstring file = path;  // RegisterTypeLib takes a non-const string
-    check(RegisterTypeLib(library.get(), file.data(), nullptr));
+    check([&] { return RegisterTypeLib(library.get(), file.data(), nullptr); });
 }
 
 // One control's rows of the registration table, under the given classes key.
@@ -125,7 +128,9 @@ void unregister_type_library(const server_registration& server) {
         registry_key::delete_tree(HKEY_CLASSES_ROOT, entry(own_syskind_key));
         return;
     }
-    check(UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind));
+    check([&] {
+        return UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind);
+    });
 }
 
 }  // namespace
