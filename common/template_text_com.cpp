@@ -39,7 +39,7 @@ HRESULT bytes_to_hex(SAFEARRAY* bytes, unique_bstr& text) noexcept {
     if (!bytes || bytes->cDims == 0 || !bytes->pvData) return raise(error_kind::subscript_out_of_range);
     if (bytes->cDims != 1 || !holds_bytes(bytes)) return raise(error_kind::type_mismatch);
     safearray_lock lock(bytes);
-    if (FAILED(lock.status())) return propagate(lock.status());
+    if (FAILED(lock.status())) return describe_failure(lock.status());
 
     const SAFEARRAYBOUND bound = bytes->rgsabound[0];
     std::size_t length = 0;
@@ -73,7 +73,7 @@ HRESULT hex_to_bytes(BSTR text, unique_safearray& bytes) noexcept {
     if (!result) return out_of_memory();
     {
         safearray_lock lock(result.get());
-        if (FAILED(lock.status())) return propagate(lock.status());
+        if (FAILED(lock.status())) return describe_failure(lock.status());
         read_hex(units, lock.data<std::uint8_t>());
     }
     bytes = std::move(result);

@@ -31,7 +31,8 @@ HRESULT host_control(HWND window, const wchar_t* progid, hosted_control& out) no
     const HRESULT known = progid[0] == L'{' ? CLSIDFromString(progid, &clsid) : CLSIDFromProgID(progid, &clsid);
     if (FAILED(known)) return raise(known, L"The control's class is not registered");
     // The sink arguments are ignored by Wine's container; events are advised separately.
-    return propagate(create(progid, window, nullptr, out.container.put(), out.control.put(), IID_NULL, nullptr));
+    return propagate(
+        [&] { return create(progid, window, nullptr, out.container.put(), out.control.put(), IID_NULL, nullptr); });
 }
 
 }  // namespace tav::demo

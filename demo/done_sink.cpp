@@ -36,10 +36,11 @@ HRESULT event_connection::connect(IUnknown* control, REFIID events, IUnknown* si
     disconnect();
     if (!control) return raise(E_POINTER, L"There is no control to connect to");
     com_ptr<IConnectionPointContainer> container;
-    TAV_RETURN_IF_FAILED(propagate(control->QueryInterface(IID_IConnectionPointContainer, container.put_void())));
+    TAV_RETURN_IF_FAILED(
+        propagate([&] { return control->QueryInterface(IID_IConnectionPointContainer, container.put_void()); }));
     com_ptr<IConnectionPoint> point;
-    TAV_RETURN_IF_FAILED(propagate(container->FindConnectionPoint(events, point.put())));
-    TAV_RETURN_IF_FAILED(propagate(point->Advise(sink, &cookie_)));
+    TAV_RETURN_IF_FAILED(propagate([&] { return container->FindConnectionPoint(events, point.put()); }));
+    TAV_RETURN_IF_FAILED(propagate([&] { return point->Advise(sink, &cookie_); }));
     point_ = std::move(point);
     return S_OK;
 }

@@ -66,13 +66,6 @@ public:
         return out;
     }
 
-    // Hands a new reference to an out-parameter.
-    HRESULT copy_to(T** out) const noexcept {
-        if (!out) return E_POINTER;
-        *out = copy().detach();
-        return S_OK;
-    }
-
 private:
     T* p_ = nullptr;
 };

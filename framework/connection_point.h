@@ -35,7 +35,6 @@ public:
     STDMETHODIMP EnumConnections(IEnumConnections** out) noexcept override;
 
     const IID& events() const noexcept { return events_; }
-    size_t sink_count() const noexcept { return sinks_.size(); }
 
     // Calls member (no arguments) on every advised sink. Failures of a sink
     // do not stop delivery to the others.

@@ -2,6 +2,7 @@
 
 #include "framework/control_base.h"
 #include "framework/gdi.h"
+#include "framework/module_file.h"
 #include "framework/srw_lock.h"
 #include "framework/twips.h"
 
@@ -9,13 +10,6 @@ namespace tav {
 namespace {
 
 constexpr wchar_t class_name[] = L"tavlayer control";
-
-HINSTANCE this_module() noexcept {
-    HMODULE found = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&this_module), &found);
-    return found;
-}
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 

@@ -32,7 +32,7 @@ HRESULT report_exception(HRESULT failure, EXCEPINFO& caught, EXCEPINFO* exceptio
         if (help.empty()) info->GetHelpFile(help.put());
     }
     if (description.empty()) {
-        propagate(code);  // describes code from the system's messages
+        describe_failure(code);
         if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(description.put());
     }
     // Callers that read the thread's error information see the same.

@@ -10,7 +10,6 @@ namespace {
 
 struct cached_table {
     IID dual;
-    unsigned generation;
     std::shared_ptr<const dispatch_table> table;
 };
 
@@ -32,10 +31,9 @@ bool same_name(std::wstring_view a, std::wstring_view b) noexcept {
 HRESULT dispatch_table::of(REFIID dual, std::shared_ptr<const dispatch_table>& out) noexcept {
     return guarded([&]() -> HRESULT {
         table_cache& c = cache;
-        const unsigned generation = type_library_generation();
         const srw_lock::hold held(c.lock);
         for (const cached_table& t : c.tables) {
-            if (t.dual == dual && t.generation == generation) {
+            if (t.dual == dual) {
                 out = t.table;
                 return S_OK;
             }
@@ -44,8 +42,7 @@ HRESULT dispatch_table::of(REFIID dual, std::shared_ptr<const dispatch_table>& o
         TAV_RETURN_IF_FAILED(vtable_type_info_of(dual, info));
         std::shared_ptr<dispatch_table> made(new dispatch_table());
         TAV_RETURN_IF_FAILED(made->load(std::move(info)));
-        std::erase_if(c.tables, [&](const cached_table& t) { return t.dual == dual; });
-        c.tables.push_back({dual, generation, made});
+        c.tables.push_back({dual, made});
         out = std::move(made);
         return S_OK;
     });

@@ -74,13 +74,8 @@ HRESULT raise(HRESULT hr, std::wstring_view description) noexcept {
 
 HRESULT raise(error_kind kind) noexcept { return raise(entry(kind).code, entry(kind).text); }
 
-HRESULT propagate(HRESULT hr) noexcept {
+HRESULT describe_failure(HRESULT hr) noexcept {
     if (SUCCEEDED(hr)) return hr;
-    com_ptr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) == S_OK && info) {
-        SetErrorInfo(0, info.get());  // GetErrorInfo took it off the thread
-        return hr;
-    }
     try {
         return raise(hr, system_text(hr));
     } catch (...) {
@@ -88,17 +83,31 @@ HRESULT propagate(HRESULT hr) noexcept {
     }
 }
 
-HRESULT propagate(HRESULT hr, EXCEPINFO& info) noexcept {
+namespace detail {
+
+HRESULT keep_or_describe(HRESULT hr) noexcept {
+    if (SUCCEEDED(hr)) return hr;
+    com_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) == S_OK && info) {
+        SetErrorInfo(0, info.get());  // GetErrorInfo took it off the thread
+        return hr;
+    }
+    return describe_failure(hr);
+}
+
+HRESULT from_exception(HRESULT hr, EXCEPINFO& info) noexcept {
     if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
     unique_bstr source = unique_bstr::attach(info.bstrSource);
     unique_bstr description = unique_bstr::attach(info.bstrDescription);
     unique_bstr help = unique_bstr::attach(info.bstrHelpFile);
     info.bstrSource = info.bstrDescription = info.bstrHelpFile = nullptr;
-    if (hr != DISP_E_EXCEPTION) return propagate(hr);
+    if (hr != DISP_E_EXCEPTION) return keep_or_describe(hr);
     HRESULT code = info.scode ? info.scode : (info.wCode ? MAKE_HRESULT(1, FACILITY_CONTROL, info.wCode) : E_FAIL);
-    if (description.empty()) return propagate(code);
+    if (description.empty()) return keep_or_describe(code);
     return set_error_info(code, source.empty() ? std::wstring_view(source_name) : source.view(), description.view());
 }
+
+}  // namespace detail
 
 void clear_error_info() noexcept { SetErrorInfo(0, nullptr); }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tav {
 
@@ -30,26 +31,53 @@ std::wstring_view text_of(error_kind kind) noexcept;
 HRESULT raise(HRESULT hr, std::wstring_view description) noexcept;
 HRESULT raise(error_kind kind) noexcept;
 
-// For an HRESULT that came back from a call into another object: keeps the
-// error information the callee set, or describes hr from the system's message
-// table when the callee set none.
-HRESULT propagate(HRESULT hr) noexcept;
+// Drops any error information left on the thread.
+void clear_error_info() noexcept;
 
-// For a failed IDispatch::Invoke: turns its EXCEPINFO into error information
-// (DISP_E_EXCEPTION becomes the exception's own code) and frees its strings.
-HRESULT propagate(HRESULT hr, EXCEPINFO& info) noexcept;
+// Describes hr from the system's message table: for a code from a routine
+// that sets no error information.
+HRESULT describe_failure(HRESULT hr) noexcept;
+
+namespace detail {
+HRESULT keep_or_describe(HRESULT hr) noexcept;
+HRESULT from_exception(HRESULT hr, EXCEPINFO& info) noexcept;
+}  // namespace detail
+
+// Makes a call into another object or the system and returns its result; on
+// failure keeps the error information the callee set, or describes the code
+// from the system's message table when it set none. The thread's information
+// is dropped before the call: what is found after it can only be the callee's,
+// never a description left from something earlier.
+template <class Call>
+    requires std::is_invocable_r_v<HRESULT, Call&>
+HRESULT propagate(Call&& call) noexcept {
+    clear_error_info();
+    return detail::keep_or_describe(call());
+}
+
+// The same for IDispatch::Invoke: the EXCEPINFO the call fills becomes the
+// error information (DISP_E_EXCEPTION becomes the exception's own code), and
+// its strings are freed.
+template <class Call>
+    requires std::is_invocable_r_v<HRESULT, Call&>
+HRESULT propagate(EXCEPINFO& info, Call&& call) noexcept {
+    clear_error_info();
+    return detail::from_exception(call(), info);
+}
 
 // The system's message for hr, without the trailing line break; "Error 0x..."
 // when the system has none. Throws std::bad_alloc.
 std::wstring system_text(HRESULT hr);
 
-// Drops any error information left on the thread (before a call whose
-// failure we want to describe ourselves).
-void clear_error_info() noexcept;
-
 // Thrown by code below an ABI boundary; guarded() turns it back into an HRESULT.
+// Code that throws without having set error information names the failure
+// here (static text) and guarded() sets it at the boundary, so a failure that
+// is caught on the way leaves nothing on the thread.
 struct hresult_error {
     HRESULT hr;
+    std::wstring_view description{};
+
+    static hresult_error of(error_kind kind) noexcept { return {code_of(kind), text_of(kind)}; }
 };
 
 // Below an ABI boundary: a failed step leaves through guarded() with its HRESULT
@@ -64,7 +92,7 @@ HRESULT guarded(Body&& body) noexcept {
     try {
         return body();
     } catch (const hresult_error& e) {
-        return e.hr;
+        return e.description.empty() ? e.hr : raise(e.hr, e.description);
     } catch (const std::bad_alloc&) {
         return raise(E_OUTOFMEMORY, L"Out of memory");
     } catch (...) {

@@ -15,8 +15,8 @@ Element& find(const std::vector<std::unique_ptr<Element>>& elements, std::wstrin
         named = true;
         if (element->index() == index) return *element;
     }
-    if (!named) throw hresult_error{raise(E_INVALIDARG, L"The face has no element of that name")};
-    throw hresult_error{raise(error_kind::subscript_out_of_range)};
+    if (!named) throw hresult_error{E_INVALIDARG, L"The face has no element of that name"};
+    throw hresult_error::of(error_kind::subscript_out_of_range);
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ public:
 
     // Lookups at every use. A name the face does not have raises invalid
     // argument; an index it does not have raises subscript out of range. Both
-    // throw hresult_error, which guarded() turns into the call's failure.
+    // throw hresult_error with the description, which guarded() sets when it
+    // turns it into the call's failure (nothing is set on the thread before).
     face_picture& picture(std::wstring_view name, int index = no_index);
     face_shape& shape(std::wstring_view name, int index = no_index);
     face_label& label(std::wstring_view name, int index = no_index);

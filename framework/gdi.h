@@ -3,36 +3,13 @@
 // routine makes is given back on every path.
 #include <windows.h>
 
-#include <utility>
+#include "framework/unique_handle.h"
 
 namespace tav {
 
 // A pen, brush, font, bitmap or region made by the caller (not a stock object).
 template <class Handle>
-class unique_gdi {
-public:
-    unique_gdi() noexcept = default;
-    explicit unique_gdi(Handle h) noexcept : h_(h) {}
-    unique_gdi(unique_gdi&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-    unique_gdi& operator=(unique_gdi&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.h_, nullptr));
-        return *this;
-    }
-    unique_gdi(const unique_gdi&) = delete;
-    unique_gdi& operator=(const unique_gdi&) = delete;
-    ~unique_gdi() { reset(); }
-
-    Handle get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != nullptr; }
-    [[nodiscard]] Handle detach() noexcept { return std::exchange(h_, nullptr); }
-    void reset(Handle h = nullptr) noexcept {
-        Handle old = std::exchange(h_, h);
-        if (old && old != h) DeleteObject(old);
-    }
-
-private:
-    Handle h_ = nullptr;
-};
+using unique_gdi = unique_handle<closed_by<Handle, DeleteObject>>;
 
 using unique_pen = unique_gdi<HPEN>;
 using unique_brush = unique_gdi<HBRUSH>;
@@ -41,19 +18,9 @@ using unique_bitmap = unique_gdi<HBITMAP>;
 using unique_region = unique_gdi<HRGN>;
 
 // A memory device context (CreateCompatibleDC).
-class unique_memory_dc {
+class unique_memory_dc : public unique_handle<closed_by<HDC, DeleteDC>> {
 public:
-    explicit unique_memory_dc(HDC compatible_with) noexcept : dc_(CreateCompatibleDC(compatible_with)) {}
-    unique_memory_dc(const unique_memory_dc&) = delete;
-    unique_memory_dc& operator=(const unique_memory_dc&) = delete;
-    ~unique_memory_dc() {
-        if (dc_) DeleteDC(dc_);
-    }
-    HDC get() const noexcept { return dc_; }
-    explicit operator bool() const noexcept { return dc_ != nullptr; }
-
-private:
-    HDC dc_;
+    explicit unique_memory_dc(HDC compatible_with) noexcept : unique_handle(CreateCompatibleDC(compatible_with)) {}
 };
 
 // Selects an object into a DC for one scope and puts the previous one back.

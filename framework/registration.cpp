@@ -4,6 +4,7 @@
 #include "framework/decimal_text.h"
 #include "framework/error.h"
 #include "framework/guid_text.h"
+#include "framework/module_file.h"
 #include "framework/registry_key.h"
 #include "framework/type_library_keys.h"
 
@@ -23,8 +24,11 @@ constexpr std::wstring_view other_syskind_key = win64 ? L"\\win32" : L"\\win64";
 // The registry view of the other architecture's classes.
 constexpr REGSAM other_view = win64 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 
-void check(HRESULT hr) {
-    if (FAILED(hr)) throw hresult_error{propagate(hr)};
+// A call into the system through propagate; a failure is thrown.
+template <class Call>
+void check(Call&& call) {
+    const HRESULT hr = propagate(call);
+    if (FAILED(hr)) throw hresult_error{hr};
 }
 
 bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
@@ -34,17 +38,10 @@ bool same_guid_text(const std::optional<std::wstring>& text, const GUID& guid) {
                                 static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::wstring module_path(HMODULE module) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) check(HRESULT_FROM_WIN32(GetLastError()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+std::wstring file_of(HMODULE module) {
+    std::wstring path;
+    throw_if_failed(module_path(module, path));
+    return path;
 }
 
 std::wstring version_of(const server_registration& server) {
@@ -57,14 +54,14 @@ constexpr wchar_t user_classes[] = L"Software\\Classes";  // under HKEY_CURRENT_
 
 com_ptr<ITypeLib> type_library_of(const std::wstring& path) {
     com_ptr<ITypeLib> library;
-    check(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put()));
+    check([&] { return LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.put()); });
     return library;
 }
 
 void register_type_library(const std::wstring& path) {
     const com_ptr<ITypeLib> library = type_library_of(path);
     std::wstring file = path;  // RegisterTypeLib takes a non-const string
-    check(RegisterTypeLib(library.get(), file.data(), nullptr));
+    check([&] { return RegisterTypeLib(library.get(), file.data(), nullptr); });
 }
 
 // One control's rows of the registration table, under the given classes key.
@@ -116,7 +113,9 @@ void unregister_type_library(const server_registration& server) {
         registry_key::delete_tree(HKEY_CLASSES_ROOT, entry(own_syskind_key));
         return;
     }
-    check(UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind));
+    check([&] {
+        return UnRegisterTypeLib(*server.type_library, server.major, server.minor, LOCALE_NEUTRAL, own_syskind);
+    });
 }
 
 }  // namespace
@@ -145,7 +144,7 @@ std::vector<registry_entry> control_entries(const server_registration& server, c
 
 HRESULT register_server(const server_registration& server, HMODULE module) noexcept {
     return guarded([&] {
-        const std::wstring path = module_path(module);
+        const std::wstring path = file_of(module);
         register_type_library(path);
         for (const control_registration& control : server.controls)
             register_control(HKEY_CLASSES_ROOT, server, control, path);
@@ -163,7 +162,7 @@ HRESULT unregister_server(const server_registration& server) noexcept {
 
 HRESULT register_server_for_user(const server_registration& server, HMODULE module) noexcept {
     return guarded([&] {
-        const std::wstring path = module_path(module);
+        const std::wstring path = file_of(module);
         const registry_key classes = registry_key::create(HKEY_CURRENT_USER, user_classes);
         write_type_library_keys(classes.get(), type_library_of(path).get(), path);
         for (const control_registration& control : server.controls)
@@ -178,7 +177,7 @@ HRESULT unregister_server_for_user(const server_registration& server, HMODULE mo
         if (!classes) return S_OK;  // nothing registered
         unregister_controls(classes.get(), server);
         registry_key::delete_if_empty(classes.get(), L"CLSID");  // a user's classes may have had none
-        remove_type_library_keys(classes.get(), type_library_of(module_path(module)).get());
+        remove_type_library_keys(classes.get(), type_library_of(file_of(module)).get());
         return S_OK;
     });
 }

@@ -68,18 +68,18 @@ void registry_key::set(std::wstring_view name, std::wstring_view value) const {
     const std::wstring n(name), v(value);
     const auto bytes = static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t));
     const LSTATUS status =
-        RegSetValueExW(key_, n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), bytes);
+        RegSetValueExW(key_.get(), n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()), bytes);
     if (status != ERROR_SUCCESS) fail(status, L"Cannot write the registry value", name);
 }
 
 std::optional<std::wstring> registry_key::get(std::wstring_view name) const {
     const std::wstring n(name);
     DWORD type = 0, bytes = 0;
-    if (RegQueryValueExW(key_, n.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
+    if (RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key_, n.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
+    if (RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
             ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
@@ -93,7 +93,7 @@ std::vector<std::wstring> registry_key::subkey_names() const {
     for (DWORD i = 0;; ++i) {
         wchar_t name[256];  // the longest key name the registry allows, and its null
         DWORD length = 256;
-        const LSTATUS status = RegEnumKeyExW(key_, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LSTATUS status = RegEnumKeyExW(key_.get(), i, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) return names;
         if (status != ERROR_SUCCESS) fail(status, L"Cannot list the subkeys of a registry key", L"");
         names.emplace_back(name, length);

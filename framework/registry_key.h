@@ -3,10 +3,11 @@
 // registration needs. Failures throw hresult_error with error information set.
 #include <windows.h>
 
+#include "framework/unique_handle.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tav {
@@ -14,14 +15,6 @@ namespace tav {
 class registry_key {
 public:
     registry_key() noexcept = default;
-    registry_key(registry_key&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-    registry_key& operator=(registry_key&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.key_, nullptr));
-        return *this;
-    }
-    registry_key(const registry_key&) = delete;
-    registry_key& operator=(const registry_key&) = delete;
-    ~registry_key() { reset(); }
 
     // parent\path, created where missing, open for writing. view is 0 or
     // KEY_WOW64_32KEY / KEY_WOW64_64KEY.
@@ -29,8 +22,8 @@ public:
     // parent\path open for reading; an empty owner when the key does not exist.
     static registry_key open(HKEY parent, std::wstring_view path, REGSAM view = 0);
 
-    HKEY get() const noexcept { return key_; }
-    explicit operator bool() const noexcept { return key_ != nullptr; }
+    HKEY get() const noexcept { return key_.get(); }
+    explicit operator bool() const noexcept { return static_cast<bool>(key_); }
 
     // Deletes parent\path with all its values and subkeys; an absent key is no error.
     static void delete_tree(HKEY parent, std::wstring_view path, REGSAM view = 0);
@@ -47,11 +40,7 @@ public:
 private:
     explicit registry_key(HKEY key) noexcept : key_(key) {}
     static registry_key open_with(HKEY parent, std::wstring_view path, REGSAM access);
-    void reset(HKEY key = nullptr) noexcept {
-        HKEY old = std::exchange(key_, key);
-        if (old) RegCloseKey(old);
-    }
-    HKEY key_ = nullptr;
+    unique_handle<closed_by<HKEY, RegCloseKey>> key_;
 };
 
 }  // namespace tav

@@ -4,47 +4,19 @@
 
 #include <oleauto.h>
 
-#include <utility>
+#include "framework/unique_handle.h"
 
 namespace tav {
 
-class unique_safearray {
+class unique_safearray : public unique_handle<closed_by<SAFEARRAY*, SafeArrayDestroy>> {
 public:
-    unique_safearray() noexcept = default;
-    unique_safearray(unique_safearray&& other) noexcept : a_(std::exchange(other.a_, nullptr)) {}
-    unique_safearray& operator=(unique_safearray&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.a_, nullptr));
-        return *this;
-    }
-    unique_safearray(const unique_safearray&) = delete;
-    unique_safearray& operator=(const unique_safearray&) = delete;
-    ~unique_safearray() { reset(); }
+    using unique_handle::unique_handle;
 
-    static unique_safearray attach(SAFEARRAY* a) noexcept {
-        unique_safearray r;
-        r.a_ = a;
-        return r;
-    }
+    static unique_safearray attach(SAFEARRAY* a) noexcept { return unique_safearray(a); }
     // A one-dimensional array of count bytes, indexed from 0. Empty on failure.
     static unique_safearray bytes(ULONG count) noexcept {
         return attach(SafeArrayCreateVector(VT_UI1, 0, count));
     }
-
-    SAFEARRAY* get() const noexcept { return a_; }
-    explicit operator bool() const noexcept { return a_ != nullptr; }
-
-    SAFEARRAY** put() noexcept {
-        reset();
-        return &a_;
-    }
-    [[nodiscard]] SAFEARRAY* detach() noexcept { return std::exchange(a_, nullptr); }
-    void reset(SAFEARRAY* a = nullptr) noexcept {
-        SAFEARRAY* old = std::exchange(a_, a);
-        if (old && old != a) SafeArrayDestroy(old);
-    }
-
-private:
-    SAFEARRAY* a_ = nullptr;
 };
 
 // Keeps a SAFEARRAY's data locked and addressable for one scope.

@@ -18,8 +18,11 @@ constexpr bool win64 = sizeof(void*) == 8;
 constexpr std::wstring_view automation_proxy = L"{00020424-0000-0000-C000-000000000046}";
 constexpr std::wstring_view dispatch_proxy = L"{00020420-0000-0000-C000-000000000046}";
 
-void check(HRESULT hr) {
-    if (FAILED(hr)) throw hresult_error{propagate(hr)};
+// A call into the system through propagate; a failure is thrown.
+template <class Call>
+void check(Call&& call) {
+    const HRESULT hr = propagate(call);
+    if (FAILED(hr)) throw hresult_error{hr};
 }
 
 std::wstring hex(unsigned long n) {
@@ -30,7 +33,9 @@ std::wstring hex(unsigned long n) {
 
 class library_attributes {
 public:
-    explicit library_attributes(ITypeLib* library) : library_(library) { check(library->GetLibAttr(&attributes_)); }
+    explicit library_attributes(ITypeLib* library) : library_(library) {
+        check([&] { return library->GetLibAttr(&attributes_); });
+    }
     library_attributes(const library_attributes&) = delete;
     library_attributes& operator=(const library_attributes&) = delete;
     ~library_attributes() { library_->ReleaseTLibAttr(attributes_); }
@@ -44,7 +49,7 @@ private:
 
 class type_attributes {
 public:
-    explicit type_attributes(ITypeInfo* info) : info_(info) { check(info->GetTypeAttr(&attributes_)); }
+    explicit type_attributes(ITypeInfo* info) : info_(info) { check([&] { return info->GetTypeAttr(&attributes_); }); }
     type_attributes(const type_attributes&) = delete;
     type_attributes& operator=(const type_attributes&) = delete;
     ~type_attributes() { info_->ReleaseTypeAttr(attributes_); }
@@ -95,15 +100,15 @@ std::vector<automation_interface> automation_interfaces(ITypeLib* library) {
     const UINT count = library->GetTypeInfoCount();
     for (UINT i = 0; i < count; ++i) {
         TYPEKIND kind{};
-        check(library->GetTypeInfoType(i, &kind));
+        check([&] { return library->GetTypeInfoType(i, &kind); });
         if (kind != TKIND_INTERFACE && kind != TKIND_DISPATCH) continue;
         com_ptr<ITypeInfo> info;
-        check(library->GetTypeInfo(i, info.put()));
+        check([&] { return library->GetTypeInfo(i, info.put()); });
         const type_attributes attributes(info.get());
         const WORD flags = attributes->wTypeFlags;
         if (kind == TKIND_INTERFACE && !(flags & TYPEFLAG_FOLEAUTOMATION)) continue;
         unique_bstr name;
-        check(library->GetDocumentation(static_cast<INT>(i), name.put(), nullptr, nullptr, nullptr));
+        check([&] { return library->GetDocumentation(static_cast<INT>(i), name.put(), nullptr, nullptr, nullptr); });
         const bool vtable = kind == TKIND_INTERFACE || (flags & TYPEFLAG_FDUAL);
         found.push_back({attributes->guid, std::wstring(name.view()), vtable ? automation_proxy : dispatch_proxy});
     }
@@ -132,7 +137,7 @@ void write_type_library_keys(HKEY classes, ITypeLib* library, const std::wstring
     const bool new_version = !registry_key::open(classes, version_path);
     const registry_key version = registry_key::create(classes, version_path);
     unique_bstr doc;  // the version key is named by the library's doc string
-    check(library->GetDocumentation(-1, nullptr, doc.put(), nullptr, nullptr));
+    check([&] { return library->GetDocumentation(-1, nullptr, doc.put(), nullptr, nullptr); });
     if (doc.get()) version.set(L"", doc.view());
     registry_key::create(version.get(), entry_key(*attributes, syskind_name(attributes->syskind)))
         .set(L"", path);

@@ -12,9 +12,8 @@ namespace {
 template <class Interface>
 HRESULT create(const CLSID& clsid, com_ptr<Interface>& out) noexcept {
     com_ptr<Interface> made;
-    clear_error_info();
-    TAV_RETURN_IF_FAILED(
-        propagate(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface), made.put_void())));
+    TAV_RETURN_IF_FAILED(propagate(
+        [&] { return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Interface), made.put_void()); }));
     out = std::move(made);
     return S_OK;
 }
@@ -22,8 +21,7 @@ HRESULT create(const CLSID& clsid, com_ptr<Interface>& out) noexcept {
 // Error information of a vtable call: the callee's, or a description of hr.
 template <class Call>
 HRESULT checked(Call&& call) noexcept {
-    clear_error_info();
-    return propagate(call());
+    return propagate(call);
 }
 
 // An object reference held in a VARIANT, as interface I.

@@ -17,14 +17,13 @@ HRESULT event_connection::connect(IUnknown* object) noexcept {
         if (FAILED(object->QueryInterface(IID_IConnectionPointContainer, container.put_void())))
             return raise(CONNECT_E_NOCONNECTION, L"The object sends no events");
         com_ptr<IConnectionPoint> point;
-        TAV_RETURN_IF_FAILED(propagate(container->FindConnectionPoint(source_, point.put())));
+        TAV_RETURN_IF_FAILED(propagate([&] { return container->FindConnectionPoint(source_, point.put()); }));
         auto sink = make<event_sink>(source_, owner_, &handlers_);
         DWORD cookie = 0;
-        clear_error_info();
-        const HRESULT hr = point->Advise(sink->identity(), &cookie);
+        const HRESULT hr = propagate([&] { return point->Advise(sink->identity(), &cookie); });
         if (FAILED(hr)) {
             sink->disown();
-            return propagate(hr);
+            return hr;
         }
         point_ = std::move(point);
         sink_ = std::move(sink);

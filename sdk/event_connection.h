@@ -26,8 +26,6 @@ public:
     // afterwards, even for an event the SDK delivers late.
     void disconnect() noexcept;
 
-    bool connected() const noexcept { return static_cast<bool>(sink_); }
-
 private:
     IID source_;
     IUnknown* owner_;

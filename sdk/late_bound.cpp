@@ -7,17 +7,16 @@ namespace {
 
 HRESULT dispid_of(IDispatch* object, const wchar_t* name, DISPID& id) noexcept {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    clear_error_info();
-    return propagate(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+    return propagate([&] { return object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); });
 }
 
 HRESULT invoke(IDispatch* object, DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result) noexcept {
     if (!object) return raise(error_kind::object_not_set);
     EXCEPINFO info{};
     UINT bad_argument = 0;
-    clear_error_info();
-    const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &bad_argument);
-    return propagate(hr, info);
+    return propagate(info, [&] {
+        return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &bad_argument);
+    });
 }
 
 HRESULT invoke(IDispatch* object, const wchar_t* name, WORD flags, DISPPARAMS& params, VARIANT* result) noexcept {

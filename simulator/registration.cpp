@@ -5,6 +5,7 @@
 #include "sdk/identifiers.h"
 #include "simulator/controller_interface.h"
 #include "simulator/failure.h"
+#include "simulator/log_text.h"
 
 #include <olectl.h>
 
@@ -32,13 +33,7 @@ constexpr served_class served_classes[] = {
     {&clsid_controller, L"tavsim Controller"},
 };
 
-std::wstring text_of(const GUID& guid) {
-    wchar_t text[39];
-    StringFromGUID2(guid, text, 39);
-    return text;
-}
-
-std::wstring class_key(const CLSID& clsid) { return L"CLSID\\" + text_of(clsid); }
+std::wstring class_key(const CLSID& clsid) { return L"CLSID\\" + describe(clsid); }
 
 std::wstring module_path(HMODULE module) {
     std::wstring path(MAX_PATH, L'\0');
@@ -97,7 +92,7 @@ HRESULT register_simulator(HMODULE module) noexcept {
         registry_key::create(HKEY_CLASSES_ROOT, class_key(clsid_controller) + L"\\ProgID").set(L"", controller_progid);
         const registry_key prog_id = registry_key::create(HKEY_CLASSES_ROOT, controller_progid);
         prog_id.set(L"", L"tavsim Controller");
-        registry_key::create(prog_id.get(), L"CLSID").set(L"", text_of(clsid_controller));
+        registry_key::create(prog_id.get(), L"CLSID").set(L"", describe(clsid_controller));
         return S_OK;
     });
 }

@@ -3,6 +3,7 @@
 #include "framework/com_ptr.h"
 #include "framework/error.h"
 #include "framework/gdi.h"
+#include "framework/unique_handle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,21 +17,6 @@ namespace {
 constexpr WORD bits_per_pixel = 24;
 constexpr DWORD headers_size = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 constexpr LONG pixels_per_metre = 3780;  // 96 pixels per inch
-
-class unique_file {
-public:
-    explicit unique_file(HANDLE h) noexcept : h_(h) {}
-    unique_file(const unique_file&) = delete;
-    unique_file& operator=(const unique_file&) = delete;
-    ~unique_file() {
-        if (*this) CloseHandle(h_);
-    }
-    HANDLE get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-
-private:
-    HANDLE h_;
-};
 
 // 24-bit rows bottom up, each padded to a multiple of four bytes.
 struct pixel_rows {
@@ -83,8 +69,8 @@ HRESULT bitmap_rows(HBITMAP bitmap, pixel_rows& rows) {
 HRESULT rendered_rows(IPicture* picture, pixel_rows& rows) {
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;
-    TAV_RETURN_IF_FAILED(propagate(picture->get_Width(&width)));
-    TAV_RETURN_IF_FAILED(propagate(picture->get_Height(&height)));
+    TAV_RETURN_IF_FAILED(propagate([&] { return picture->get_Width(&width); }));
+    TAV_RETURN_IF_FAILED(propagate([&] { return picture->get_Height(&height); }));
     const unique_memory_dc dc(nullptr);
     if (!dc) return raise(E_OUTOFMEMORY, L"Out of memory");
     const LONG pixels_x = MulDiv(width, GetDeviceCaps(dc.get(), LOGPIXELSX), 2540);
@@ -101,7 +87,9 @@ HRESULT rendered_rows(IPicture* picture, pixel_rows& rows) {
         const RECT all{0, 0, rows.width, rows.height};
         FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         TAV_RETURN_IF_FAILED(
-            propagate(picture->Render(dc.get(), 0, 0, rows.width, rows.height, 0, height, width, -height, nullptr)));
+            propagate([&] {
+                return picture->Render(dc.get(), 0, 0, rows.width, rows.height, 0, height, width, -height, nullptr);
+            }));
         GdiFlush();
     }
     std::memcpy(rows.bits.data(), bits, rows.bits.size());
@@ -130,8 +118,8 @@ HRESULT bmp_file_bytes(IPictureDisp* picture_disp, std::vector<std::uint8_t>& fi
             return raise(error_kind::type_mismatch);
         SHORT type = PICTYPE_NONE;
         OLE_HANDLE handle = 0;
-        TAV_RETURN_IF_FAILED(propagate(picture->get_Type(&type)));
-        TAV_RETURN_IF_FAILED(propagate(picture->get_Handle(&handle)));
+        TAV_RETURN_IF_FAILED(propagate([&] { return picture->get_Type(&type); }));
+        TAV_RETURN_IF_FAILED(propagate([&] { return picture->get_Handle(&handle); }));
         if (type == PICTYPE_NONE || type == PICTYPE_UNINITIALIZED || handle == 0) return S_FALSE;
 
         pixel_rows rows;

@@ -18,7 +18,7 @@ namespace {
 HRESULT variant_of_bytes(SAFEARRAY* bytes, unique_variant& out) noexcept {
     unique_safearray copy;
     if (bytes) {
-        TAV_RETURN_IF_FAILED(propagate(SafeArrayCopy(bytes, copy.put())));
+        TAV_RETURN_IF_FAILED(propagate([&] { return SafeArrayCopy(bytes, copy.put()); }));
     } else {
         copy = unique_safearray::bytes(0);
         if (!copy) return raise(E_OUTOFMEMORY, L"Out of memory");

@@ -67,9 +67,18 @@ bytes_t expected_bytes(std::u16string_view text) {
     return bytes;
 }
 
+// The scalar kernels where the build asks for them alone; SSE2 wherever the
+// target guarantees it, which every x86-64 does.
 TEST(TemplateText, ReportsWhichKernelsItRuns) {
+#if defined(TAV_HEX_SCALAR)
+    constexpr const char* expected = "scalar";
+#elif defined(__x86_64__) || defined(_M_X64) || defined(__SSE2__)
+    constexpr const char* expected = "sse2";
+#else
+    constexpr const char* expected = "scalar";
+#endif
     std::printf("hex kernels: %s\n", hex_kernels());
-    SUCCEED();
+    EXPECT_STREQ(hex_kernels(), expected);
 }
 
 struct encode_case {

@@ -8,22 +8,7 @@
 Option Explicit
 On Error Resume Next
 
-Dim passed, failed
-passed = 0
-failed = 0
-
-Sub Check(what, condition)
-    If condition Then
-        passed = passed + 1
-    Else
-        failed = failed + 1
-        WScript.Echo "FAIL: " & what
-    End If
-End Sub
-
-Function Logged(sim, line)
-    Logged = InStr(vbLf & sim.Log, vbLf & line & vbLf) > 0
-End Function
+'#include check_harness.vbs
 
 ' The same subtype and the same value (Null equals nothing, not even Null).
 Function Same(a, b)
@@ -159,5 +144,4 @@ Set ver = Nothing
 Check "releasing the controls releases every SDK object", Err.Number = 0 And sim.LiveObjects = 0
 sim.Reset
 
-WScript.Echo passed & " passed, " & failed & " failed"
-WScript.Quit failed
+Finish

@@ -6,22 +6,7 @@
 ' the number of failures (cscript itself says nothing about a script error).
 Option Explicit
 
-Dim passed, failed
-passed = 0
-failed = 0
-
-Sub Check(name, condition)
-    If condition Then
-        passed = passed + 1
-    Else
-        failed = failed + 1
-        WScript.Echo "FAIL: " & name
-    End If
-End Sub
-
-Function Logged(sim, line)
-    Logged = InStr(vbLf & sim.Log, vbLf & line & vbLf) > 0
-End Function
+'#include check_harness.vbs
 
 Dim sim, ctl, priority, i, first, guid, number
 Set sim = CreateObject("tavsim.Controller")
@@ -91,5 +76,4 @@ Set ctl = Nothing
 Check "releasing the control releases every SDK object", sim.LiveObjects = 0
 sim.Reset
 
-WScript.Echo passed & " passed, " & failed & " failed"
-WScript.Quit failed
+Finish

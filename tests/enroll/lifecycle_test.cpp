@@ -62,9 +62,7 @@ TEST_F(enrollment, CreateTwiceReleasesTheFirstOperationWhoseEventsNoLongerArrive
 
     // The first operation is gone: there is nothing left to raise on it.
     ASSERT_EQ(sdk.target(first), S_OK);
-    if (SUCCEEDED(sdk.sample_quality(0))) {
-        EXPECT_EQ(sdk.delivered(), 0);
-    }
+    EXPECT_EQ(sdk.sample_quality(0), sim::e_no_operation);
     EXPECT_EQ(label(), L"Label1");
     EXPECT_EQ(sample_index(), 0);
     ASSERT_EQ(sdk.target(0), S_OK);

@@ -132,6 +132,7 @@ TEST(Errors, KindsCarryTheCodesVbHostsKnow) {
         const wchar_t* text;
     } cases[] = {
         {error_kind::overflow, 0x800A0006, L"Overflow"},
+        {error_kind::division_by_zero, 0x800A000B, L"Division by zero"},
         {error_kind::subscript_out_of_range, 0x800A0009, L"Subscript out of range"},
         {error_kind::type_mismatch, 0x800A000D, L"Type mismatch"},
         {error_kind::object_not_set, 0x800A005B, L"Object variable or With block variable not set"},
@@ -143,18 +144,72 @@ TEST(Errors, KindsCarryTheCodesVbHostsKnow) {
 }
 
 TEST(Errors, PropagateKeepsTheCalleesInformationOrDescribesTheCode) {
-    raise(E_ACCESSDENIED, L"callee said no");
-    EXPECT_EQ(propagate(E_ACCESSDENIED), E_ACCESSDENIED);
+    EXPECT_EQ(propagate([] { return raise(E_ACCESSDENIED, L"callee said no"); }), E_ACCESSDENIED);
     com_ptr<IErrorInfo> info;
     ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
     unique_bstr text;
     info->GetDescription(text.put());
     EXPECT_EQ(text.view(), L"callee said no");
 
-    propagate(E_INVALIDARG);
+    propagate([] { return E_INVALIDARG; });
     ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
     info->GetDescription(text.put());
     EXPECT_FALSE(text.empty());
+}
+
+// The thread's description, taken off it; empty when there is none.
+std::wstring thread_description() {
+    com_ptr<IErrorInfo> info;
+    unique_bstr text;
+    if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(text.put());
+    return std::wstring(text.view());
+}
+
+// Information left by an earlier failure (one a caller handled, or a host's
+// own) never passes as that of a callee that set none.
+TEST(Errors, ACalleeThatSetsNoInformationIsDescribedNotGivenWhatWasLeftBefore) {
+    const std::wstring left = L"left from an earlier failure";
+    const std::wstring invalid = system_text(E_INVALIDARG);
+    ASSERT_NE(invalid, left);
+
+    raise(E_FAIL, left);
+    EXPECT_EQ(propagate([] { return E_INVALIDARG; }), E_INVALIDARG);
+    EXPECT_EQ(thread_description(), invalid);
+
+    raise(E_FAIL, left);
+    EXPECT_EQ(propagate([] { return S_OK; }), S_OK);
+    EXPECT_EQ(thread_description(), L"") << "a call that succeeds leaves nothing behind";
+
+    for (const HRESULT failure : {DISP_E_MEMBERNOTFOUND, DISP_E_EXCEPTION}) {
+        raise(E_FAIL, left);
+        EXCEPINFO exception{};
+        const HRESULT hr = propagate(exception, [&] {
+            exception.scode = E_INVALIDARG;  // what a member reports without a description
+            return failure;
+        });
+        EXPECT_EQ(hr, failure == DISP_E_EXCEPTION ? E_INVALIDARG : failure);
+        EXPECT_EQ(thread_description(), system_text(hr));
+    }
+}
+
+// A failure thrown with its description sets nothing until guarded() returns
+// it, so one that is caught on the way leaves the thread as it was.
+TEST(Errors, AThrownFailureSetsItsDescriptionOnlyAtTheBoundary) {
+    clear_error_info();
+    try {
+        throw hresult_error::of(error_kind::type_mismatch);
+    } catch (const hresult_error& e) {
+        EXPECT_EQ(e.hr, static_cast<HRESULT>(0x800A000D));
+    }
+    EXPECT_EQ(thread_description(), L"");
+
+    EXPECT_EQ(guarded([]() -> HRESULT { throw hresult_error::of(error_kind::type_mismatch); }),
+              static_cast<HRESULT>(0x800A000D));
+    EXPECT_EQ(thread_description(), L"Type mismatch");
+
+    raise(E_ACCESSDENIED, L"set before the throw");
+    EXPECT_EQ(guarded([]() -> HRESULT { throw hresult_error{E_ACCESSDENIED}; }), E_ACCESSDENIED);
+    EXPECT_EQ(thread_description(), L"set before the throw") << "no description of its own: what was set stays";
 }
 
 TEST(Errors, GuardedTurnsExceptionsIntoHresults) {

@@ -77,6 +77,19 @@ TEST(Face, WhatTheFaceDoesNotHaveIsAnError) {
     EXPECT_EQ(failure_of([&] { enrollment->shape(L"dot", 4); }).description, text_of(error_kind::subscript_out_of_range));
 }
 
+TEST(Face, ALookupThatFailsAndIsCaughtLeavesNoErrorInformation) {
+    auto enrollment = enroll::make_reg_tav_face();
+    clear_error_info();
+    try {
+        enrollment->picture(L"picture1", 0);
+        ADD_FAILURE() << "a name the face does not have was found";
+    } catch (const hresult_error& e) {
+        EXPECT_EQ(e.hr, E_INVALIDARG);
+    }
+    com_ptr<IErrorInfo> info;
+    EXPECT_EQ(GetErrorInfo(0, info.put()), S_FALSE);
+}
+
 TEST(Face, ElementsKeepTheirStateAndTellTheObserverOfEachChange) {
     auto surface = verify::make_ver_tav_face();
     face_shape& dot = surface->shape(L"dot");

@@ -3,18 +3,7 @@
 ' the number of failures (cscript itself says nothing about a script error).
 Option Explicit
 
-Dim passed, failed
-passed = 0
-failed = 0
-
-Sub Check(name, condition)
-    If condition Then
-        passed = passed + 1
-    Else
-        failed = failed + 1
-        WScript.Echo "FAIL: " & name
-    End If
-End Sub
+'#include check_harness.vbs
 
 Function LogLines(c)
     Dim text
@@ -164,5 +153,4 @@ Check "everything released", c.LiveObjects = 0
 c.Reset
 Check "reset empties the log", c.Log = ""
 
-WScript.Echo passed & " passed, " & failed & " failed"
-WScript.Quit failed
+Finish

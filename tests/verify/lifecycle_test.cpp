@@ -97,9 +97,7 @@ TEST_F(verification, CreateTwiceReleasesTheFirstOperationWhoseEventsNoLongerArri
     EXPECT_EQ(sdk.live_objects(), 1);
 
     ASSERT_EQ(sdk.target(first), S_OK);
-    if (SUCCEEDED(sdk.sample_quality(0))) {
-        EXPECT_EQ(sdk.delivered(), 0);
-    }
+    EXPECT_EQ(sdk.sample_quality(0), sim::e_no_operation);
     EXPECT_EQ(label(), L"Label1");
     ASSERT_EQ(sdk.target(0), S_OK);
     EXPECT_EQ(sdk.sample_quality(3), S_OK);

@@ -2,8 +2,10 @@
 // label, the one indicator turned green by a good sample and kept green, and
 // each picture asked for at the box's size in screen pixels.
 #include "tests/verify/verification_fixture.h"
+#include "common/sample_feedback.h"
 #include "tests/support/quality_cases.h"
 
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 
@@ -118,6 +120,31 @@ TEST_F(verification, APictureTheSdkCannotGiveLeavesTheBoxAsItWas) {
     ASSERT_EQ(sdk.sample(0), S_OK);
     EXPECT_EQ(picture(), shown);
     EXPECT_EQ(indicator(), "green shown");  // the verdict is a step of its own
+}
+
+// The size step's arithmetic: an unrounded quotient, or the error a VB host
+// knows (11 for a zero factor, 6 for a quotient no float holds) and the
+// previous value left in place.
+TEST(SamplePixels, DividesUnroundedOrFailsWithTheFloatingPointErrorLeavingThePixels) {
+    constexpr HRESULT division_by_zero = static_cast<HRESULT>(0x800A000B);
+    const struct {
+        float twips, per_pixel;
+        HRESULT hr;
+        float pixels;  // what the out-parameter holds afterwards, from -1
+    } cases[] = {
+        {1815, 12, S_OK, 151.25f},
+        {1815, 15, S_OK, 121.0f},
+        {0, 12, S_OK, 0.0f},
+        {1815, 0, division_by_zero, -1},
+        {-1815, 0, division_by_zero, -1},
+        {0, 0, overflow, -1},  // an invalid operation
+        {FLT_MAX, 0.5f, overflow, -1},
+    };
+    for (const auto& c : cases) {
+        float pixels = -1;
+        EXPECT_EQ(sample_pixels(c.twips, c.per_pixel, pixels), c.hr) << c.twips << " / " << c.per_pixel;
+        EXPECT_EQ(pixels, c.pixels) << c.twips << " / " << c.per_pixel;
+    }
 }
 
 }  // namespace
