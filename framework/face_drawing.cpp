@@ -11,11 +11,6 @@
 namespace tav {
 namespace {
 
-RECT to_pixels(const twips_rect& r, POINT origin, twips_per_pixel scale) noexcept {
-    return {origin.x + twips_to_pixels(r.left, scale.x), origin.y + twips_to_pixels(r.top, scale.y),
-            origin.x + twips_to_pixels(r.left + r.width, scale.x), origin.y + twips_to_pixels(r.top + r.height, scale.y)};
-}
-
 void fill(HDC dc, const RECT& area, COLORREF colour) noexcept {
     unique_brush brush(CreateSolidBrush(colour));
     if (brush) FillRect(dc, &area, brush.get());
@@ -55,6 +50,11 @@ void draw_label(HDC dc, const face_label& label, RECT area) noexcept {
 }
 
 }  // namespace
+
+RECT to_pixels(const twips_rect& r, POINT origin, twips_per_pixel scale) noexcept {
+    return {origin.x + twips_to_pixels(r.left, scale.x), origin.y + twips_to_pixels(r.top, scale.y),
+            origin.x + twips_to_pixels(r.left + r.width, scale.x), origin.y + twips_to_pixels(r.top + r.height, scale.y)};
+}
 
 void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) const noexcept {
     if (!dc) return;
