@@ -217,6 +217,16 @@ TEST_P(window_pixels, ASampleInvalidatesItsBoxAndTheLabelAlone) {
     EXPECT_EQ(differences(), "");
 }
 
+// Every element moves when the screen's resolution changes under the host: the
+// next repaint, whatever a change invalidated, redraws the whole window.
+TEST_P(window_pixels, AtANewResolutionTheNextRepaintRedrawsTheWholeWindow) {
+    const float other = GetParam().per_pixel == 15.0f ? 12.0f : 15.0f;
+    override_twips_per_pixel(other, other);
+    ASSERT_EQ(call(control.get(), L"Create"), S_OK);  // changes the indicators alone
+    UpdateWindow(own);
+    EXPECT_EQ(differences(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(controls, window_pixels,
                          ::testing::Values(window_pixels_case{&kinds[0], 15.0f}, window_pixels_case{&kinds[0], 12.0f},
                                            window_pixels_case{&kinds[1], 15.0f}, window_pixels_case{&kinds[1], 12.0f}),
