@@ -16,6 +16,7 @@
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
 #include "framework/face.h"
+#include "framework/gdi.h"
 #include "framework/implements.h"
 #include "framework/keep_alive.h"
 
@@ -159,6 +160,7 @@ private:
     HWND window_ = nullptr;
     // The scale of the window's last paint: where its elements are on screen.
     twips_per_pixel painted_scale_{0.0f, 0.0f};
+    back_buffer buffer_;  // while the window exists
     bool ui_active_ = false;
     LONG frozen_events_ = 0;
 };

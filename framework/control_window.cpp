@@ -98,6 +98,7 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
 }
 
 void control_base::window_destroyed(HWND window) noexcept {
+    buffer_.reset();  // also when destroy_window() has let go of window_ first
     if (window_ == window) window_ = nullptr;
 }
 
@@ -114,15 +115,15 @@ void control_base::paint(HWND window) noexcept {
     const int height = area.bottom - area.top;
     if (width <= 0 || height <= 0) return;
     // Drawn off screen first, so a repaint does not flicker.
-    unique_memory_dc buffer(paint.dc());
-    unique_bitmap bitmap(CreateCompatibleBitmap(paint.dc(), width, height));
-    if (!buffer || !bitmap) {
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC buffer = buffer_.get(paint.dc(), client.right, client.bottom);
+    if (!buffer) {
         face_->draw(paint.dc(), {0, 0}, area, scale);
         return;
     }
-    const selection with_bitmap(buffer.get(), bitmap.get());
-    face_->draw(buffer.get(), {-area.left, -area.top}, {0, 0, width, height}, scale);
-    BitBlt(paint.dc(), area.left, area.top, width, height, buffer.get(), 0, 0, SRCCOPY);
+    face_->draw(buffer, {-area.left, -area.top}, {0, 0, width, height}, scale);
+    BitBlt(paint.dc(), area.left, area.top, width, height, buffer, 0, 0, SRCCOPY);
 }
 
 }  // namespace tav

@@ -62,9 +62,21 @@ void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) c
     IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     const COLORREF surface = GetSysColor(COLOR_BTNFACE);
     fill(dc, clip, surface);
-    for (const auto& box : pictures_) draw_picture_box(dc, *box, to_pixels(box->bounds(), origin, scale), surface);
-    for (const auto& shape : shapes_) draw_shape(dc, *shape, to_pixels(shape->bounds(), origin, scale));
-    for (const auto& label : labels_) draw_label(dc, *label, to_pixels(label->bounds(), origin, scale));
+    // A repaint of one element's area skips the others: nothing of theirs would show.
+    RECT visible{};
+    if (GetClipBox(dc, &visible) == NULLREGION) return;
+    const auto shows = [&](const face_element& e, RECT& area) {
+        area = to_pixels(e.bounds(), origin, scale);
+        RECT common{};
+        return IntersectRect(&common, &area, &visible) != FALSE;
+    };
+    RECT area{};
+    for (const auto& box : pictures_)
+        if (shows(*box, area)) draw_picture_box(dc, *box, area, surface);
+    for (const auto& shape : shapes_)
+        if (shows(*shape, area)) draw_shape(dc, *shape, area);
+    for (const auto& label : labels_)
+        if (shows(*label, area)) draw_label(dc, *label, area);
 }
 
 }  // namespace tav
