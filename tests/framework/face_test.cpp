@@ -127,6 +127,8 @@ TEST(TwipsPerPixel, AreReadFromTheScreenUnlessATestOverridesThem) {
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(twips_per_pixel_x(), x);
     EXPECT_EQ(twips_per_pixel_y(), y);
+    EXPECT_EQ(screen_twips_per_pixel().x, x);
+    EXPECT_EQ(screen_twips_per_pixel().y, y);
 
     for (const float factor : {0.0f, 12.0f, 15.0f}) {
         override_twips_per_pixel(factor, factor);
