@@ -70,25 +70,10 @@ void register_type_library(const std::wstring& path) {
 // One control's rows of the registration table, under the given classes key.
 void register_control(HKEY classes, const server_registration& server, const control_registration& control,
                       const std::wstring& path) {
-    const std::wstring misc_status = decimal_text(control.misc_status);
-
-    const registry_key key = registry_key::create(classes, class_key(control));
-    key.set(L"", control.prog_id);
-    registry_key::create(key.get(), L"ProgID").set(L"", control.prog_id);
-    registry_key::create(key.get(), L"Control");
-    const registry_key misc = registry_key::create(key.get(), L"MiscStatus");
-    misc.set(L"", misc_status);
-    registry_key::create(misc.get(), L"1").set(L"", misc_status);  // DVASPECT_CONTENT
-    registry_key::create(key.get(), L"ToolboxBitmap32").set(L"", path + L", " + decimal_text(control.toolbox_bitmap));
-    const registry_key server_key = registry_key::create(key.get(), L"InprocServer32");
-    server_key.set(L"", path);
-    server_key.set(L"ThreadingModel", server.threading_model);
-    registry_key::create(key.get(), L"TypeLib").set(L"", text_of(*server.type_library));
-    registry_key::create(key.get(), L"Version").set(L"", version_of(server));
-
-    const registry_key prog_id = registry_key::create(classes, control.prog_id);
-    prog_id.set(L"", control.prog_id);
-    registry_key::create(prog_id.get(), L"CLSID").set(L"", text_of(*control.clsid));
+    for (const registry_entry& entry : control_entries(server, control, path)) {
+        const registry_key key = registry_key::create(classes, entry.key);
+        if (entry.value) key.set(entry.name, *entry.value);
+    }
 }
 
 // The ProgID key is one for both architectures: it goes only with the last
@@ -135,6 +120,28 @@ void unregister_type_library(const server_registration& server) {
 }
 
 }  // namespace
+
+std::vector<registry_entry> control_entries(const server_registration& server, const control_registration& control,
+                                            std::wstring_view path) {
+    const std::wstring clsid = class_key(control);
+    const std::wstring prog_id(control.prog_id);
+    const std::wstring misc_status = decimal_text(control.misc_status);
+    const std::wstring file(path);
+    return {
+        {clsid, L"", prog_id},
+        {clsid + L"\\ProgID", L"", prog_id},
+        {clsid + L"\\Control", L"", std::nullopt},
+        {clsid + L"\\MiscStatus", L"", misc_status},
+        {clsid + L"\\MiscStatus\\1", L"", misc_status},  // DVASPECT_CONTENT
+        {clsid + L"\\ToolboxBitmap32", L"", file + L", " + decimal_text(control.toolbox_bitmap)},
+        {clsid + L"\\InprocServer32", L"", file},
+        {clsid + L"\\InprocServer32", L"ThreadingModel", std::wstring(server.threading_model)},
+        {clsid + L"\\TypeLib", L"", text_of(*server.type_library)},
+        {clsid + L"\\Version", L"", version_of(server)},
+        {prog_id, L"", prog_id},
+        {prog_id + L"\\CLSID", L"", text_of(*control.clsid)},
+    };
+}
 
 HRESULT register_server(const server_registration& server, HMODULE module) noexcept {
     return guarded([&] {

@@ -4,8 +4,11 @@
 // for the machine or for the current user.
 #include <windows.h>
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
@@ -22,6 +25,20 @@ struct server_registration {
     std::wstring_view threading_model;
     std::span<const control_registration> controls;
 };
+
+// One key or value under HKEY_CLASSES_ROOT. An entry with no value only makes
+// the key; the empty name is the key's default value.
+struct registry_entry {
+    std::wstring key;
+    std::wstring name;
+    std::optional<std::wstring> value;
+};
+
+// The class and ProgID keys of one control served from the file at path, in
+// the order registration writes them. Installer packages author the same
+// entries, so this is the one description of them.
+std::vector<registry_entry> control_entries(const server_registration& server, const control_registration& control,
+                                            std::wstring_view path);
 
 // DllRegisterServer: registers the type library and every control for the
 // module's own file, for the whole machine. Registering again writes the same
