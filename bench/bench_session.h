@@ -75,7 +75,12 @@ struct hosted {
         host = std::make_unique<support::atl_host>(width, height);
         return control && SUCCEEDED(host->attach(control.get()));
     }
+    // Paints what the control invalidated, as the host's message loop would.
     void repaint() const {
+        if (HWND own = support::control_window(control.get())) UpdateWindow(own);
+    }
+    // Paints the whole window, as after the host uncovers it.
+    void repaint_all() const {
         if (HWND own = support::control_window(control.get())) {
             InvalidateRect(own, nullptr, FALSE);
             UpdateWindow(own);

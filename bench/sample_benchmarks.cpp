@@ -40,7 +40,9 @@ void benchmark_samples(bench_session& session, const bench_settings& settings) {
         }
     };
     // A sample that is not good (code 5): the picture lands in the current box
-    // and the label changes, but the enrollment does not move on.
+    // and the label changes, but the enrollment does not move on. The repaint
+    // paints what the control invalidated, the current box (the label's text
+    // stays the same from the second sample on).
     auto one_sample = [&](LONG operation, const hosted& host, bool picture, bool quality, bool paint) {
         session.sim->Target(operation);
         if (picture) session.sim->RaiseSampleReady();
@@ -56,14 +58,28 @@ void benchmark_samples(bench_session& session, const bench_settings& settings) {
     c.add("VerTav: SampleReady + SampleQuality + repaint", [&](long n) {
         for (long i = 0; i < n; ++i) one_sample(ver_operation, ver_host, true, true, true);
     });
+    // The same with the whole window painted, as every sample was shown before
+    // the control invalidated only what it changed.
+    c.add("RegTav: the same, whole window repainted", [&](long n) {
+        for (long i = 0; i < n; ++i) {
+            one_sample(reg_operation, reg_host, true, true, false);
+            reg_host.repaint_all();
+        }
+    });
+    c.add("VerTav: the same, whole window repainted", [&](long n) {
+        for (long i = 0; i < n; ++i) {
+            one_sample(ver_operation, ver_host, true, true, false);
+            ver_host.repaint_all();
+        }
+    });
     c.add("RegTav: SampleReady alone", [&](long n) {
         for (long i = 0; i < n; ++i) one_sample(reg_operation, reg_host, true, false, false);
     });
     c.add("RegTav: SampleQuality alone", [&](long n) {
         for (long i = 0; i < n; ++i) one_sample(reg_operation, reg_host, false, true, false);
     });
-    c.add("RegTav: repaint alone", [&](long n) {
-        for (long i = 0; i < n; ++i) one_sample(reg_operation, reg_host, false, false, true);
+    c.add("RegTav: repaint of the whole window alone", [&](long n) {
+        for (long i = 0; i < n; ++i) reg_host.repaint_all();
     });
     c.between([&] {
         session.sim->ClearLog();

@@ -16,6 +16,7 @@
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
 #include "framework/face.h"
+#include "framework/gdi.h"
 #include "framework/implements.h"
 #include "framework/keep_alive.h"
 
@@ -133,7 +134,7 @@ protected:
 
 private:
     void* query_more(REFIID riid) noexcept override;
-    void face_changed() noexcept override;
+    void face_changed(const twips_rect& area) noexcept override;
 
     HRESULT activate_in_place(IOleClientSite* active_site, bool ui_activate) noexcept;
     HRESULT create_window(HWND parent, const RECT& position, const RECT& clip) noexcept;
@@ -157,6 +158,9 @@ private:
     DWORD view_aspects_ = 0;
     DWORD view_flags_ = 0;
     HWND window_ = nullptr;
+    // The scale of the window's last paint: where its elements are on screen.
+    twips_per_pixel painted_scale_{0.0f, 0.0f};
+    back_buffer buffer_;  // while the window exists
     bool ui_active_ = false;
     LONG frozen_events_ = 0;
 };

@@ -92,26 +92,32 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
 }
 
 void control_base::window_destroyed(HWND window) noexcept {
+    buffer_.reset();  // also when destroy_window() has let go of window_ first
     if (window_ == window) window_ = nullptr;
 }
 
 void control_base::paint(HWND window) noexcept {
+    const twips_per_pixel scale = screen_twips_per_pixel();
+    // At another scale every element has moved: the whole window is stale.
+    if (scale.x != painted_scale_.x || scale.y != painted_scale_.y) InvalidateRect(window, nullptr, FALSE);
     const paint_scope paint(window);
     if (!paint.dc()) return;
+    painted_scale_ = scale;
+    // Only the update region: the box around it is drawn, the region clips the copy.
+    const RECT& area = paint.area();
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return;
+    // Drawn off screen first, so a repaint does not flicker.
     RECT client{};
     GetClientRect(window, &client);
-    // Drawn off screen first, so a repaint does not flicker.
-    unique_memory_dc buffer(paint.dc());
-    unique_bitmap bitmap(CreateCompatibleBitmap(paint.dc(), client.right, client.bottom));
-    if (!buffer || !bitmap) {
-        face_->draw(paint.dc(), {0, 0}, client, screen_twips_per_pixel());
+    HDC buffer = buffer_.get(paint.dc(), client.right, client.bottom);
+    if (!buffer) {
+        face_->draw(paint.dc(), {0, 0}, area, scale);
         return;
     }
-    {
-        const selection with_bitmap(buffer.get(), bitmap.get());
-        face_->draw(buffer.get(), {0, 0}, client, screen_twips_per_pixel());
-        BitBlt(paint.dc(), 0, 0, client.right, client.bottom, buffer.get(), 0, 0, SRCCOPY);
-    }
+    face_->draw(buffer, {-area.left, -area.top}, {0, 0, width, height}, scale);
+    BitBlt(paint.dc(), area.left, area.top, width, height, buffer, 0, 0, SRCCOPY);
 }
 
 }  // namespace tav

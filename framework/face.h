@@ -28,10 +28,11 @@ struct twips_rect {
 // The index of an element that is not part of an array.
 inline constexpr int no_index = -1;
 
-// Told when an element's content changes, so its control can repaint.
+// Told when an element's content changes, so its control can repaint what
+// the element covers (its bounds, in twips) and no more.
 class face_observer {
 public:
-    virtual void face_changed() noexcept = 0;
+    virtual void face_changed(const twips_rect& area) noexcept = 0;
 
 protected:
     ~face_observer() = default;
@@ -106,6 +107,10 @@ private:
     std::wstring text_;
 };
 
+// The pixels that `area` covers when the face is drawn with its top left
+// corner at origin: every element draws inside its own.
+RECT to_pixels(const twips_rect& area, POINT origin, twips_per_pixel scale) noexcept;
+
 class face {
 public:
     // The natural size of the surface, in twips.
@@ -142,8 +147,8 @@ public:
 
 private:
     friend class face_element;
-    void element_changed() const noexcept {
-        if (observer_) observer_->face_changed();
+    void element_changed(const twips_rect& area) const noexcept {
+        if (observer_) observer_->face_changed(area);
     }
 
     float width_;

@@ -11,11 +11,6 @@
 namespace tav {
 namespace {
 
-RECT to_pixels(const twips_rect& r, POINT origin, twips_per_pixel scale) noexcept {
-    return {origin.x + twips_to_pixels(r.left, scale.x), origin.y + twips_to_pixels(r.top, scale.y),
-            origin.x + twips_to_pixels(r.left + r.width, scale.x), origin.y + twips_to_pixels(r.top + r.height, scale.y)};
-}
-
 void fill(HDC dc, const RECT& area, COLORREF colour) noexcept {
     unique_brush brush(CreateSolidBrush(colour));
     if (brush) FillRect(dc, &area, brush.get());
@@ -56,15 +51,32 @@ void draw_label(HDC dc, const face_label& label, RECT area) noexcept {
 
 }  // namespace
 
+RECT to_pixels(const twips_rect& r, POINT origin, twips_per_pixel scale) noexcept {
+    return {origin.x + twips_to_pixels(r.left, scale.x), origin.y + twips_to_pixels(r.top, scale.y),
+            origin.x + twips_to_pixels(r.left + r.width, scale.x), origin.y + twips_to_pixels(r.top + r.height, scale.y)};
+}
+
 void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) const noexcept {
     if (!dc) return;
     const saved_dc_state state(dc);
     IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
     const COLORREF surface = GetSysColor(COLOR_BTNFACE);
     fill(dc, clip, surface);
-    for (const auto& box : pictures_) draw_picture_box(dc, *box, to_pixels(box->bounds(), origin, scale), surface);
-    for (const auto& shape : shapes_) draw_shape(dc, *shape, to_pixels(shape->bounds(), origin, scale));
-    for (const auto& label : labels_) draw_label(dc, *label, to_pixels(label->bounds(), origin, scale));
+    // A repaint of one element's area skips the others: nothing of theirs would show.
+    RECT visible{};
+    if (GetClipBox(dc, &visible) == NULLREGION) return;
+    const auto shows = [&](const face_element& e, RECT& area) {
+        area = to_pixels(e.bounds(), origin, scale);
+        RECT common{};
+        return IntersectRect(&common, &area, &visible) != FALSE;
+    };
+    RECT area{};
+    for (const auto& box : pictures_)
+        if (shows(*box, area)) draw_picture_box(dc, *box, area, surface);
+    for (const auto& shape : shapes_)
+        if (shows(*shape, area)) draw_shape(dc, *shape, area);
+    for (const auto& label : labels_)
+        if (shows(*label, area)) draw_label(dc, *label, area);
 }
 
 }  // namespace tav

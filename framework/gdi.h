@@ -23,6 +23,47 @@ public:
     explicit unique_memory_dc(HDC compatible_with) noexcept : unique_handle(CreateCompatibleDC(compatible_with)) {}
 };
 
+// An off-screen bitmap in a memory DC, kept from one paint to the next so that
+// a small repaint does not make and free a bitmap the size of the window.
+class back_buffer {
+public:
+    back_buffer() noexcept = default;
+    back_buffer(const back_buffer&) = delete;
+    back_buffer& operator=(const back_buffer&) = delete;
+    ~back_buffer() { reset(); }
+
+    // A DC of at least width x height pixels, compatible with `like`; null when
+    // GDI cannot make one.
+    HDC get(HDC like, int width, int height) noexcept {
+        if (dc_ && width <= size_.cx && height <= size_.cy) return dc_;
+        reset();
+        dc_ = CreateCompatibleDC(like);
+        bitmap_ = dc_ ? CreateCompatibleBitmap(like, width, height) : nullptr;
+        if (!bitmap_) {
+            reset();
+            return nullptr;
+        }
+        previous_ = SelectObject(dc_, bitmap_);
+        size_ = {width, height};
+        return dc_;
+    }
+    void reset() noexcept {
+        if (dc_ && previous_) SelectObject(dc_, previous_);  // the bitmap out before it goes
+        if (bitmap_) DeleteObject(bitmap_);
+        if (dc_) DeleteDC(dc_);
+        dc_ = nullptr;
+        bitmap_ = nullptr;
+        previous_ = nullptr;
+        size_ = {};
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    SIZE size_{};
+};
+
 // Selects an object into a DC for one scope and puts the previous one back.
 class selection {
 public:

@@ -10,11 +10,13 @@ std::atomic<bool> overridden{false};
 std::atomic<float> override_x{15.0f};
 std::atomic<float> override_y{15.0f};
 
+float factor_of(int dpi) noexcept { return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f; }
+
 float screen_factor(int axis) noexcept {
     HDC screen = GetDC(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen, axis) : 0;
     if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
+    return factor_of(dpi);
 }
 
 }  // namespace
@@ -27,7 +29,15 @@ float twips_per_pixel_y() noexcept {
     return overridden.load() ? override_y.load() : screen_factor(LOGPIXELSY);
 }
 
-twips_per_pixel screen_twips_per_pixel() noexcept { return {twips_per_pixel_x(), twips_per_pixel_y()}; }
+twips_per_pixel screen_twips_per_pixel() noexcept {
+    if (overridden.load()) return {override_x.load(), override_y.load()};
+    // One screen DC for both axes: every paint asks.
+    HDC screen = GetDC(nullptr);
+    const int x = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    const int y = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return {factor_of(x), factor_of(y)};
+}
 
 void override_twips_per_pixel(float x, float y) noexcept {
     override_x.store(x);

@@ -12,14 +12,20 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
 namespace {
 
+// Counts the changes and keeps the area of each, left and top in twips.
 struct counting_observer final : face_observer {
     int changes = 0;
-    void face_changed() noexcept override { ++changes; }
+    std::vector<std::pair<float, float>> corners;
+    void face_changed(const twips_rect& area) noexcept override {
+        ++changes;
+        corners.emplace_back(area.left, area.top);
+    }
 };
 
 // The failure a lookup raises, with the description it sets.
@@ -107,6 +113,8 @@ TEST(Face, ElementsKeepTheirStateAndTellTheObserverOfEachChange) {
     surface->label(L"lblQuality").set_text(L"Too dark");
     surface->picture(L"picSample").clear_picture();  // already empty
     EXPECT_EQ(observer.changes, 2);
+    // Each change names the element's own bounds, so only they are repainted.
+    EXPECT_EQ(observer.corners, (std::vector<std::pair<float, float>>{{840, 2880}, {105, 3225}}));
     EXPECT_FALSE(surface->shape(L"dot").visible());
     EXPECT_EQ(surface->label(L"lblQuality").text(), L"Too dark");
 }
@@ -132,6 +140,8 @@ TEST(TwipsPerPixel, AreReadFromTheScreenUnlessATestOverridesThem) {
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(twips_per_pixel_x(), x);
     EXPECT_EQ(twips_per_pixel_y(), y);
+    EXPECT_EQ(screen_twips_per_pixel().x, x);
+    EXPECT_EQ(screen_twips_per_pixel().y, y);
 
     for (const float factor : {0.0f, 12.0f, 15.0f}) {
         override_twips_per_pixel(factor, factor);

@@ -1,0 +1,240 @@
+// What a control's own window shows after it repaints only what changed: after
+// each step of an enrollment and of a verification, with the window painted
+// through its update region alone, every pixel read back from the window's DC
+// equals a full IViewObject::Draw of the face, at 96 and 120 pixels per inch.
+// A region left out of the invalidation stays stale; a region drawn at the
+// wrong place shows clipped or shifted elements; both differ from the Draw.
+#include "enroll/reg_tav.h"
+#include "framework/bstr.h"
+#include "framework/gdi.h"
+#include "tests/support/atl_host.h"
+#include "tests/support/control_session.h"
+#include "tests/support/pixel_probe.h"
+#include "tests/verify/box_catcher.h"
+#include "verify/ver_tav.h"
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tav {
+namespace {
+
+// The window's client area as its DC gives it, read into a 32-bit DIB.
+class window_copy {
+public:
+    window_copy(HWND window, int width, int height) : width_(width), height_(height), dc_(nullptr) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        HDC own = GetDC(window);
+        if (!dc_ || !bitmap_ || !own) {
+            if (own) ReleaseDC(window, own);
+            return;
+        }
+        const selection with_bitmap(dc_.get(), bitmap_.get());
+        copied_ = BitBlt(dc_.get(), 0, 0, width, height, own, 0, 0, SRCCOPY) != FALSE;
+        ReleaseDC(window, own);
+        GdiFlush();
+        bits_ = static_cast<const DWORD*>(bits);
+    }
+
+    bool copied() const noexcept { return copied_; }
+    COLORREF at(int x, int y) const {
+        if (!bits_) return CLR_INVALID;
+        const DWORD bgr = bits_[y * width_ + x];
+        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    }
+
+private:
+    int width_;
+    int height_;
+    unique_memory_dc dc_;
+    unique_bitmap bitmap_;
+    const DWORD* bits_ = nullptr;
+    bool copied_ = false;
+};
+
+struct step {
+    const char* name;
+    std::function<HRESULT()> run;
+};
+
+// One control of either kind, hosted at its natural size for the scale.
+struct kind {
+    const char* name;
+    HRESULT (*create)(REFIID, void**) noexcept;
+    float width;  // twips
+    float height;
+    // The steps of one whole use, from a new control.
+    std::function<std::vector<step>(IDispatch*, const support::simulated_sdk&)> steps;
+};
+
+HRESULT call(IDispatch* control, const wchar_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    HRESULT hr = control->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(hr)) return hr;
+    DISPPARAMS none{};
+    return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
+}
+
+std::vector<step> enrollment_steps(IDispatch* control, const support::simulated_sdk& sdk) {
+    return {
+        {"Create", [=] { return call(control, L"Create"); }},
+        {"Run", [=] { return call(control, L"Run"); }},
+        {"a poor sample", [&] { return sdk.sample(5); }},
+        {"a good sample", [&] { return sdk.sample(0); }},
+        {"its picture alone", [&] { return sdk.sample_ready(); }},
+        {"its quality, good", [&] { return sdk.sample_quality(0); }},
+        {"a third good sample", [&] { return sdk.sample(0); }},
+        {"the fourth good sample", [&] { return sdk.sample(0); }},
+        {"Done", [&] { return sdk.done(2); }},
+        {"Remove", [=] { return call(control, L"Remove"); }},
+        {"Create again", [=] { return call(control, L"Create"); }},
+        {"Run again", [=] { return call(control, L"Run"); }},
+    };
+}
+
+std::vector<step> verification_steps(IDispatch* control, const support::simulated_sdk& sdk) {
+    return {
+        {"Create", [=] { return call(control, L"Create"); }},
+        {"Run", [=] { return call(control, L"Run"); }},
+        {"a poor sample", [&] { return sdk.sample(5); }},
+        {"a good sample", [&] { return sdk.sample(0); }},
+        {"Done", [&] { return sdk.done(1); }},
+        {"Remove", [=] { return call(control, L"Remove"); }},
+        {"Create again", [=] { return call(control, L"Create"); }},
+        {"Run again", [=] { return call(control, L"Run"); }},
+        {"another poor sample", [&] { return sdk.sample(5); }},
+    };
+}
+
+const kind kinds[] = {
+    {"RegTav", &enroll::create_reg_tav, 8190, 3765, &enrollment_steps},
+    {"VerTav", &verify::create_ver_tav, 1950, 3795, &verification_steps},
+};
+
+struct window_pixels_case {
+    const kind* control;
+    float per_pixel;
+};
+
+class window_pixels : public support::control_session, public ::testing::WithParamInterface<window_pixels_case> {
+protected:
+    void SetUp() override {
+        control_session::SetUp();
+        if (HasFatalFailure()) return;
+        const auto& c = GetParam();
+        override_twips_per_pixel(c.per_pixel, c.per_pixel);
+        width = static_cast<int>(std::ceil(c.control->width / c.per_pixel));
+        height = static_cast<int>(std::ceil(c.control->height / c.per_pixel));
+        ASSERT_EQ(c.control->create(IID_IDispatch, control.put_void()), S_OK);
+        host.emplace(width, height);
+        ASSERT_TRUE(host->ready()) << "no atl.dll container";
+        ASSERT_EQ(host->attach(control.get()), S_OK);
+        own = support::control_window(control.get());
+        ASSERT_NE(own, nullptr);
+        RECT client{};
+        GetClientRect(own, &client);
+        ASSERT_EQ(client.right, width);
+        ASSERT_EQ(client.bottom, height);
+        UpdateWindow(own);
+    }
+
+    void TearDown() override {
+        if (host) host->close();
+        host.reset();
+        control.reset();
+        control_session::TearDown();
+    }
+
+    // Empty when the window shows what a full Draw shows, else where it does not.
+    std::string differences() const {
+        const window_copy shown(own, width, height);
+        if (!shown.copied()) return "the window's DC could not be read";
+        const support::pixel_probe drawn(control.get(), width, height);
+        if (drawn.drawn() != S_OK) return "Draw failed";
+        int count = 0;
+        std::ostringstream first;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shown.at(x, y) != drawn.at(x, y) && count++ == 0)
+                    first << std::hex << " first at (" << std::dec << x << ", " << y << "): window 0x" << std::hex
+                          << shown.at(x, y) << ", Draw 0x" << drawn.at(x, y);
+        if (count == 0) return {};
+        return std::to_string(count) + " pixels differ," + first.str();
+    }
+
+    com_ptr<IDispatch> control;
+    std::optional<support::atl_host> host;
+    HWND own = nullptr;
+    int width = 0;
+    int height = 0;
+    verify::box_catcher boxes;  // whatever a step shows is closed
+};
+
+TEST_P(window_pixels, AfterEachStepTheWindowShowsWhatAFullDrawShows) {
+    EXPECT_EQ(differences(), "") << "before the first step";
+    for (const step& s : GetParam().control->steps(control.get(), sdk)) {
+        ASSERT_EQ(s.run(), S_OK) << s.name;
+        UpdateWindow(own);  // paints what the step invalidated, and no more
+        EXPECT_EQ(differences(), "") << "after " << s.name;
+    }
+}
+
+// A sample changes its box and the label: the rest of the window is not repainted.
+TEST_P(window_pixels, ASampleInvalidatesItsBoxAndTheLabelAlone) {
+    ASSERT_EQ(call(control.get(), L"Create"), S_OK);
+    ASSERT_EQ(call(control.get(), L"Run"), S_OK);
+    UpdateWindow(own);
+    ASSERT_EQ(sdk.sample(5), S_OK);
+    const float f = GetParam().per_pixel;
+    // The first box and the label, as laid out in twips, with a pixel of rounding.
+    const bool enrollment = GetParam().control->create == &enroll::create_reg_tav;
+    const twips_rect box = enrollment ? twips_rect{120, 120, 1815, 2655} : twips_rect{120, 120, 1695, 2655};
+    const twips_rect label = enrollment ? twips_rect{120, 3360, 2895, 255} : twips_rect{105, 3225, 1695, 375};
+    unique_region allowed(CreateRectRgn(0, 0, 0, 0));
+    for (const twips_rect& r : {box, label}) {
+        RECT pixels = to_pixels(r, {0, 0}, {f, f});
+        InflateRect(&pixels, 1, 1);
+        unique_region part(CreateRectRgnIndirect(&pixels));
+        CombineRgn(allowed.get(), allowed.get(), part.get(), RGN_OR);
+    }
+    unique_region update(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetUpdateRgn(own, update.get(), FALSE), NULLREGION) << "the sample invalidated nothing";
+    unique_region outside(CreateRectRgn(0, 0, 0, 0));
+    EXPECT_EQ(CombineRgn(outside.get(), update.get(), allowed.get(), RGN_DIFF), NULLREGION);
+    UpdateWindow(own);
+    EXPECT_EQ(differences(), "");
+}
+
+// Every element moves when the screen's resolution changes under the host: the
+// next repaint, whatever a change invalidated, redraws the whole window.
+TEST_P(window_pixels, AtANewResolutionTheNextRepaintRedrawsTheWholeWindow) {
+    const float other = GetParam().per_pixel == 15.0f ? 12.0f : 15.0f;
+    override_twips_per_pixel(other, other);
+    ASSERT_EQ(call(control.get(), L"Create"), S_OK);  // changes the indicators alone
+    UpdateWindow(own);
+    EXPECT_EQ(differences(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(controls, window_pixels,
+                         ::testing::Values(window_pixels_case{&kinds[0], 15.0f}, window_pixels_case{&kinds[0], 12.0f},
+                                           window_pixels_case{&kinds[1], 15.0f}, window_pixels_case{&kinds[1], 12.0f}),
+                         [](const auto& info) {
+                             return std::string(info.param.control->name) + "_at_" +
+                                    std::to_string(static_cast<int>(1440 / info.param.per_pixel)) +
+                                    "_pixels_per_inch";
+                         });
+
+}  // namespace
+}  // namespace tav
