@@ -2,6 +2,7 @@
 
 #include "framework/bstr.h"
 #include "framework/com_ptr.h"
+#include "framework/decimal_text.h"
 #include "framework/error.h"
 #include "framework/guid_text.h"
 #include "framework/registry_key.h"
@@ -141,7 +142,7 @@ void write_type_library_keys(HKEY classes, ITypeLib* library, const std::wstring
     if (doc.get()) version.set(L"", doc.view());
     registry_key::create(version.get(), entry_key(*attributes, syskind_name(attributes->syskind)))
         .set(L"", path);
-    registry_key::create(version.get(), L"FLAGS").set(L"", std::to_wstring(attributes->wLibFlags));
+    registry_key::create(version.get(), L"FLAGS").set(L"", decimal_text(attributes->wLibFlags));
     // Only a version key made now gets the help folder: an existing one keeps its own.
     if (new_version) registry_key::create(version.get(), L"HELPDIR").set(L"", folder_of(path));
 
