@@ -11,21 +11,8 @@ STDMETHODIMP done_sink::QueryInterface(REFIID riid, void** out) noexcept {
         AddRef();
         return S_OK;
     }
-    return implements::QueryInterface(riid, out);
+    return untyped_dispatch::QueryInterface(riid, out);
 }
-
-STDMETHODIMP done_sink::GetTypeInfoCount(UINT* count) noexcept {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP done_sink::GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP done_sink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept { return E_NOTIMPL; }
 
 STDMETHODIMP done_sink::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) noexcept {
     if (member == 1) ++count_;

@@ -6,20 +6,17 @@
 #include <ocidl.h>
 
 #include "framework/com_ptr.h"
-#include "framework/implements.h"
+#include "tests/support/untyped_dispatch.h"
 
 namespace tav::demo {
 
-class done_sink final : public implements<done_sink, IDispatch> {
+class done_sink final : public support::untyped_dispatch<done_sink> {
 public:
     explicit done_sink(REFIID events) noexcept : events_(events) {}
 
     int count() const noexcept { return count_; }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override;
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override;
     STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) noexcept override;
 
 private:

@@ -2,13 +2,13 @@
 // A host's event sink for a control's dispinterface: counts what arrives and
 // can run host code from inside the event (unadvise, release the control).
 #include "framework/error.h"
-#include "framework/implements.h"
+#include "tests/support/untyped_dispatch.h"
 
 #include <functional>
 
 namespace tav::testing {
 
-class event_sink final : public implements<event_sink, IDispatch> {
+class event_sink final : public support::untyped_dispatch<event_sink> {
 public:
     explicit event_sink(REFIID events) noexcept : events_(events) {}
 
@@ -23,14 +23,8 @@ public:
             AddRef();
             return S_OK;
         }
-        return implements::QueryInterface(riid, out);
+        return untyped_dispatch::QueryInterface(riid, out);
     }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                         UINT*) noexcept override {
         ++received;

@@ -4,7 +4,7 @@
 // whatever value the test gives it (no object, an object without
 // IPictureDisp, an empty reference).
 #include "framework/error.h"
-#include "framework/implements.h"
+#include "tests/support/untyped_dispatch.h"
 #include "framework/variant.h"
 
 #include <string>
@@ -12,29 +12,13 @@
 
 namespace tav::enroll {
 
-class fake_sample final : public implements<fake_sample, IDispatch> {
+class fake_sample final : public support::untyped_dispatch<fake_sample> {
 public:
     explicit fake_sample(unique_variant picture) noexcept : picture_(std::move(picture)) {}
 
     std::vector<std::wstring> calls;
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
-        if (count) *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
-        if (count != 1) return DISP_E_UNKNOWNNAME;
-        for (DISPID id = 0; id < 4; ++id)
-            if (names[0] == std::wstring_view(members[id])) {
-                ids[0] = id + 1;
-                return S_OK;
-            }
-        return DISP_E_UNKNOWNNAME;
-    }
+    static std::span<const support::dispatch_name> names() noexcept { return table; }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                         UINT*) noexcept override {
         if (id < 1 || id > 4) return DISP_E_MEMBERNOTFOUND;
@@ -46,6 +30,8 @@ public:
 private:
     static constexpr const wchar_t* members[] = {L"PictureOrientation", L"PictureWidth", L"PictureHeight",
                                                  L"Picture"};
+    static constexpr support::dispatch_name table[] = {
+        {members[0], 1}, {members[1], 2}, {members[2], 3}, {members[3], 4}};
     unique_variant picture_;
 };
 

@@ -1,31 +1,22 @@
 #pragma once
 // A template object the simulated SDK does not make: its "Export" puts a
 // value of the test's choosing into the caller's VARIANT (a text, nothing).
-#include "framework/implements.h"
+#include "tests/support/untyped_dispatch.h"
 #include "framework/variant.h"
 
 #include <string_view>
 
 namespace tav::enroll {
 
-class fake_template final : public implements<fake_template, IDispatch> {
+class fake_template final : public support::untyped_dispatch<fake_template> {
 public:
     explicit fake_template(unique_variant exported) noexcept : exported_(std::move(exported)) {}
 
     int exports = 0;
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
-        if (count) *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
-        if (count != 1 || names[0] != std::wstring_view(L"Export")) return DISP_E_UNKNOWNNAME;
-        ids[0] = 1;
-        return S_OK;
+    static std::span<const support::dispatch_name> names() noexcept {
+        static constexpr support::dispatch_name table[] = {{L"Export", 1}};
+        return table;
     }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                         UINT*) noexcept override {

@@ -4,6 +4,7 @@
 // record information that owns nothing.
 #include "framework/implements.h"
 #include "framework/variant.h"
+#include "tests/support/untyped_dispatch.h"
 
 #include <oaidl.h>
 
@@ -11,25 +12,12 @@ namespace tav::reliability {
 
 // Answers a read of its value (DISPID_VALUE) with a copy of value; every
 // other call is an unknown member.
-class foreign_dispatch final : public implements<foreign_dispatch, IDispatch> {
+class foreign_dispatch final : public support::untyped_dispatch<foreign_dispatch> {
 public:
     explicit foreign_dispatch(unique_variant value) noexcept : value_(std::move(value)) {}
 
     long calls = 0;
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
-        if (!count) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) noexcept override {
-        if (out) *out = nullptr;
-        return DISP_E_BADINDEX;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) noexcept override {
-        for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
     STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                         UINT*) noexcept override {
         ++calls;

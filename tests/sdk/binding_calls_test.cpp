@@ -1,10 +1,10 @@
 // Each call of the SDK binding against the simulated SDK, checked through the
 // simulator's call log: which call, which arguments, which VARIANT types.
 #include "framework/error.h"
-#include "framework/implements.h"
 #include "sdk/calls.h"
 #include "simulator/controller_interface.h"
 #include "simulator_session.h"
+#include "tests/support/untyped_dispatch.h"
 
 #include <functional>
 #include <string>
@@ -209,14 +209,11 @@ TEST_F(binding_call, SamplePropertiesAreSetByNameThenThePictureRead) {
 }
 
 // Answers "Picture" with whatever the test puts there.
-struct picture_answer final : implements<picture_answer, IDispatch> {
+struct picture_answer final : support::untyped_dispatch<picture_answer> {
     unique_variant value;
-    STDMETHODIMP GetTypeInfoCount(UINT* n) noexcept override { return *n = 0, S_OK; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) noexcept override {
-        if (lstrcmpW(names[0], L"Picture") != 0) return DISP_E_UNKNOWNNAME;
-        *ids = 1;
-        return S_OK;
+    static std::span<const support::dispatch_name> names() noexcept {
+        static constexpr support::dispatch_name table[] = {{L"Picture", 1}};
+        return table;
     }
     STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) noexcept override {
         return VariantCopy(result, value.addr());

@@ -13,13 +13,13 @@
 #include <olectl.h>
 
 #include "framework/com_ptr.h"
-#include "framework/implements.h"
+#include "tests/support/untyped_dispatch.h"
 
 #include <functional>
 
 namespace tav::support {
 
-class done_sink final : public implements<done_sink, IDispatch> {
+class done_sink final : public untyped_dispatch<done_sink> {
 public:
     explicit done_sink(REFIID events) noexcept : events_(events) {}
 
@@ -29,15 +29,6 @@ public:
     UINT last_argument_count = 0;
     std::function<void()> on_done;  // runs inside each event
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
-        if (count) *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
                         UINT*) noexcept override {
         if (result) VariantInit(result);
