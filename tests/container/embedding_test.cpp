@@ -28,7 +28,9 @@ protected:
         site->AddRef();
         return site->Release();
     }
+    // In-place activation asks the site these, and nothing else.
     HRESULT activate(IOleObject* control, LONG verb = OLEIVERB_INPLACEACTIVATE) {
+        site->expect({"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow", "GetWindowContext"});
         return control->DoVerb(verb, nullptr, site.get(), 0, site->parent(), &site->position);
     }
 };
@@ -105,6 +107,7 @@ TEST_P(Embedding, CloseAndReleasingTheSiteDestroyTheWindowAndKeepNoReference) {
     ASSERT_EQ(activate(control.get()), S_OK);
     HWND window = window_of(control.get());
 
+    site->expect({"OnInPlaceDeactivate"});
     ASSERT_EQ(control->Close(OLECLOSE_NOSAVE), S_OK);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(site->calls.back(), "OnInPlaceDeactivate");
@@ -121,6 +124,7 @@ TEST_P(Embedding, AContainerThatDestroysItsWindowFirstTakesTheControlsWindowWith
     control->SetClientSite(site.get());
     ASSERT_EQ(activate(control.get()), S_OK);
     HWND window = window_of(control.get());
+    site->expect({"OnInPlaceDeactivate"});
     DestroyWindow(site->parent());
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(base_of(kind(), control.get()).window(), nullptr);

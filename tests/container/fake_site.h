@@ -1,9 +1,16 @@
 #pragma once
 // A strict container site: it answers what an in-place host answers, records
-// every call in order, and gives the control a visible parent window.
+// every call in order, and gives the control a visible parent window. A call
+// the test has not declared with expect() fails the test, so a control that
+// starts asking its container something new is noticed.
 #include "framework/implements.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tav::testing {
@@ -18,6 +25,8 @@ public:
 
     HWND parent() const noexcept { return parent_; }
     std::vector<std::string> calls;
+    // Calls the control may make from now on, in any order and any number of times.
+    void expect(std::initializer_list<std::string_view> more) { allowed_.insert(allowed_.end(), more); }
     RECT position{10, 20, 10 + 546, 20 + 251};
     HRESULT can_activate = S_OK;
 
@@ -62,9 +71,12 @@ public:
 private:
     HRESULT log(const char* call, HRESULT hr) {
         calls.emplace_back(call);
+        if (std::find(allowed_.begin(), allowed_.end(), std::string_view(call)) == allowed_.end())
+            ADD_FAILURE() << "unexpected call to the site: " << call;
         return hr;
     }
     HWND parent_;
+    std::vector<std::string_view> allowed_;
 };
 
 }  // namespace tav::testing
