@@ -1,3 +1,19 @@
+// How one call's arguments travel (see the class comment for the why):
+//
+// - rgvarg runs backwards: slot 0 is the last argument. The first cNamedArgs
+//   slots are the named ones; rgdispidNamedArgs[slot] is the position of the
+//   parameter each one fills (DISPID_PROPERTYPUT the value of a property put,
+//   the last visible parameter). parameter_of maps a slot to its position.
+// - passed_ is a shallow copy of rgvarg: its VARIANTs own nothing and are
+//   never cleared. Each is either the caller's VARIANT as given, or a typed
+//   value or reference into values_[slot], which owns what was converted or
+//   what the member writes. converted() hands passed_ on in rgvarg's order.
+// - A read parameter not of the declared type gets a converted copy in
+//   values_; the caller's variable is never touched. A written one either is
+//   the caller's reference of the declared type (written in place) or gets a
+//   zero in values_ and remembers the caller's variable in destinations_.
+// - write_back runs only after the member succeeded: it converts every
+//   remembered value first and stores them only when all conversions pass.
 #include "framework/dispatch_arguments.h"
 
 #include "framework/error.h"
@@ -111,24 +127,45 @@ void store_through(VARIANT& typed_ref, unique_variant& value) noexcept {
     }
 }
 
+struct parameter_counts {
+    UINT visible = 0;   // what a caller passes: neither the return value nor the locale
+    UINT required = 0;  // the fewest arguments a call may give
+};
+
+parameter_counts count_parameters(const FUNCDESC& function) noexcept {
+    parameter_counts counts;
+    for (SHORT i = 0; i < function.cParams; ++i) {
+        const USHORT flags = function.lprgelemdescParam[i].paramdesc.wParamFlags;
+        if (flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) continue;
+        ++counts.visible;
+        if (!(flags & (PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT))) counts.required = counts.visible;
+    }
+    if (function.cParamsOpt > 0 && static_cast<UINT>(function.cParamsOpt) <= counts.visible)
+        counts.required = std::min(counts.required, counts.visible - static_cast<UINT>(function.cParamsOpt));
+    return counts;
+}
+
+// The position, among the member's parameters, of the argument in rgvarg[slot];
+// out of range when a name is.
+LONG parameter_of(UINT slot, const DISPPARAMS& given, UINT visible) noexcept {
+    if (slot >= given.cNamedArgs) return static_cast<LONG>(given.cArgs - 1 - slot);  // rgvarg runs backwards
+    const DISPID id = given.rgdispidNamedArgs[slot];
+    return id == DISPID_PROPERTYPUT ? static_cast<LONG>(visible) - 1 : id;
+}
+
+bool member_writes(std::span<const dispatch::written_parameter> written, MEMBERID member, LONG parameter) noexcept {
+    return std::any_of(written.begin(), written.end(), [&](const dispatch::written_parameter& w) {
+        return w.member == member && w.position == static_cast<UINT>(parameter);
+    });
+}
+
 }  // namespace
 
 HRESULT dispatch_arguments::prepare(const FUNCDESC& function, const DISPPARAMS& given,
                                     std::span<const dispatch::written_parameter> written, UINT* arg_error) {
-    UINT visible = 0;
-    UINT required = 0;
-    for (SHORT i = 0; i < function.cParams; ++i) {
-        const USHORT flags = function.lprgelemdescParam[i].paramdesc.wParamFlags;
-        if (flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) continue;
-        ++visible;
-        if (!(flags & (PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT))) required = visible;
-    }
-    if (function.cParamsOpt > 0 && static_cast<UINT>(function.cParamsOpt) <= visible)
-        required = std::min(required, visible - static_cast<UINT>(function.cParamsOpt));
-
+    const parameter_counts counts = count_parameters(function);
     const UINT count = given.cArgs;
-    const UINT named = given.cNamedArgs;
-    if (count > visible || count < required) return DISP_E_BADPARAMCOUNT;
+    if (count > counts.visible || count < counts.required) return DISP_E_BADPARAMCOUNT;
 
     count_ = 0;
     passed_.assign(count);
@@ -137,18 +174,12 @@ HRESULT dispatch_arguments::prepare(const FUNCDESC& function, const DISPPARAMS& 
     destinations_.assign(count);
     count_ = count;
     for (UINT slot = 0; slot < count; ++slot) {
-        LONG parameter = static_cast<LONG>(count - 1 - slot);  // rgvarg runs backwards
-        if (slot < named) {
-            const DISPID id = given.rgdispidNamedArgs[slot];
-            parameter = id == DISPID_PROPERTYPUT ? static_cast<LONG>(visible) - 1 : id;
-        }
+        const LONG parameter = parameter_of(slot, given, counts.visible);
         if (parameter < 0 || parameter >= function.cParams) {
             if (arg_error) *arg_error = slot;
             return DISP_E_PARAMNOTFOUND;
         }
-        const bool writes = std::any_of(written.begin(), written.end(), [&](const dispatch::written_parameter& w) {
-            return w.member == function.memid && w.position == static_cast<UINT>(parameter);
-        });
+        const bool writes = member_writes(written, function.memid, parameter);
         const HRESULT hr = convert(slot, given.rgvarg[slot], function.lprgelemdescParam[parameter].tdesc, writes);
         if (FAILED(hr)) {
             if (arg_error) *arg_error = slot;
@@ -158,7 +189,7 @@ HRESULT dispatch_arguments::prepare(const FUNCDESC& function, const DISPPARAMS& 
     converted_.rgvarg = passed_.data();
     converted_.cArgs = count;
     converted_.rgdispidNamedArgs = given.rgdispidNamedArgs;
-    converted_.cNamedArgs = named;
+    converted_.cNamedArgs = given.cNamedArgs;
     return S_OK;
 }
 
