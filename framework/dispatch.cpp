@@ -12,43 +12,76 @@
 namespace tav::dispatch {
 namespace {
 
-// A failure of the member itself (not of the dispatch layer) as the caller
-// sees it: DISP_E_EXCEPTION, the details in EXCEPINFO and on the thread.
-HRESULT report_exception(HRESULT failure, EXCEPINFO& caught, EXCEPINFO* exception) noexcept {
+// The text of an error, gathered from up to three places in turn, each filling
+// only what the ones before left empty:
+//  1. the EXCEPINFO the type library's Invoke filled (the member's own words),
+//  2. the thread's error information, which the member may have set instead,
+//  3. our own description of the failure code, when neither gave one.
+struct error_text {
+    unique_bstr source;
+    unique_bstr description;
+    unique_bstr help;
+};
+
+// Takes the strings out of caught (after any deferred fill-in), leaving it
+// owning none.
+error_text take_from(EXCEPINFO& caught) noexcept {
     if (caught.pfnDeferredFillIn) {
         caught.pfnDeferredFillIn(&caught);
         caught.pfnDeferredFillIn = nullptr;
     }
-    unique_bstr source = unique_bstr::attach(std::exchange(caught.bstrSource, nullptr));
-    unique_bstr description = unique_bstr::attach(std::exchange(caught.bstrDescription, nullptr));
-    unique_bstr help = unique_bstr::attach(std::exchange(caught.bstrHelpFile, nullptr));
-    HRESULT code = caught.scode ? caught.scode : failure;
-    if (code == DISP_E_EXCEPTION || SUCCEEDED(code)) code = E_FAIL;
+    error_text text;
+    text.source = unique_bstr::attach(std::exchange(caught.bstrSource, nullptr));
+    text.description = unique_bstr::attach(std::exchange(caught.bstrDescription, nullptr));
+    text.help = unique_bstr::attach(std::exchange(caught.bstrHelpFile, nullptr));
+    return text;
+}
 
+// The code the caller sees: the member's own, else the failure; never a
+// success nor DISP_E_EXCEPTION, which would say nothing.
+HRESULT code_of(HRESULT failure, const EXCEPINFO& caught) noexcept {
+    const HRESULT code = caught.scode ? caught.scode : failure;
+    return code == DISP_E_EXCEPTION || SUCCEEDED(code) ? E_FAIL : code;
+}
+
+void fill_from_thread(error_text& text) noexcept {
     com_ptr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) == S_OK && info) {
-        if (description.empty()) info->GetDescription(description.put());
-        if (source.empty()) info->GetSource(source.put());
-        if (help.empty()) info->GetHelpFile(help.put());
-    }
-    if (description.empty()) {
-        describe_failure(code);
-        if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(description.put());
-    }
-    // Callers that read the thread's error information see the same.
-    raise(code, description.view());
+    if (GetErrorInfo(0, info.put()) != S_OK || !info) return;
+    if (text.description.empty()) info->GetDescription(text.description.put());
+    if (text.source.empty()) info->GetSource(text.source.put());
+    if (text.help.empty()) info->GetHelpFile(text.help.put());
+}
 
-    if (exception) {
-        *exception = EXCEPINFO{};
-        exception->scode = code;
-        try {
-            exception->bstrSource = (source.empty() ? unique_bstr(L"tavlayer") : std::move(source)).detach();
-            exception->bstrDescription = description.detach();
-            exception->bstrHelpFile = help.detach();
-        } catch (...) {
-        }
-        exception->dwHelpContext = caught.dwHelpContext;
+void fill_from_code(error_text& text, HRESULT code) noexcept {
+    if (!text.description.empty()) return;
+    describe_failure(code);
+    com_ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) == S_OK && info) info->GetDescription(text.description.put());
+}
+
+// Hands text to the caller's EXCEPINFO; our name stands in for a missing source.
+void hand_over(error_text& text, HRESULT code, DWORD help_context, EXCEPINFO& exception) noexcept {
+    exception = EXCEPINFO{};
+    exception.scode = code;
+    try {
+        exception.bstrSource = (text.source.empty() ? unique_bstr(L"tavlayer") : std::move(text.source)).detach();
+        exception.bstrDescription = text.description.detach();
+        exception.bstrHelpFile = text.help.detach();
+    } catch (...) {
     }
+    exception.dwHelpContext = help_context;
+}
+
+// A failure of the member itself (not of the dispatch layer) as the caller
+// sees it: DISP_E_EXCEPTION, the details in EXCEPINFO and on the thread.
+HRESULT report_exception(HRESULT failure, EXCEPINFO& caught, EXCEPINFO* exception) noexcept {
+    error_text text = take_from(caught);
+    const HRESULT code = code_of(failure, caught);
+    fill_from_thread(text);
+    fill_from_code(text, code);
+    // Callers that read the thread's error information see the same.
+    raise(code, text.description.view());
+    if (exception) hand_over(text, code, caught.dwHelpContext, *exception);
     return DISP_E_EXCEPTION;
 }
 
