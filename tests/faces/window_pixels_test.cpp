@@ -25,41 +25,23 @@ namespace {
 // The window's client area as its DC gives it, read into a 32-bit DIB.
 class window_copy {
 public:
-    window_copy(HWND window, int width, int height) : width_(width), height_(height), dc_(nullptr) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    window_copy(HWND window, int width, int height) : surface_(width, height) {
         HDC own = GetDC(window);
-        if (!dc_ || !bitmap_ || !own) {
+        if (!surface_.ready() || !own) {
             if (own) ReleaseDC(window, own);
             return;
         }
-        const selection with_bitmap(dc_.get(), bitmap_.get());
-        copied_ = BitBlt(dc_.get(), 0, 0, width, height, own, 0, 0, SRCCOPY) != FALSE;
+        const selection with_bitmap(surface_.dc(), surface_.bitmap());
+        copied_ = BitBlt(surface_.dc(), 0, 0, width, height, own, 0, 0, SRCCOPY) != FALSE;
         ReleaseDC(window, own);
         GdiFlush();
-        bits_ = static_cast<const DWORD*>(bits);
     }
 
     bool copied() const noexcept { return copied_; }
-    COLORREF at(int x, int y) const {
-        if (!bits_) return CLR_INVALID;
-        const DWORD bgr = bits_[y * width_ + x];
-        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
-    }
+    COLORREF at(int x, int y) const { return copied_ ? surface_.at(x, y) : CLR_INVALID; }
 
 private:
-    int width_;
-    int height_;
-    unique_memory_dc dc_;
-    unique_bitmap bitmap_;
-    const DWORD* bits_ = nullptr;
+    support::dib_surface surface_;
     bool copied_ = false;
 };
 

@@ -25,9 +25,11 @@ struct twips_box {
     float height;
 };
 
-class pixel_probe {
+// A top-down 32-bit DIB section with a memory DC of its own, read a pixel at
+// a time; what the tests draw or copy into is read back through it.
+class dib_surface {
 public:
-    pixel_probe(IUnknown* control, int width, int height) : width_(width), height_(height), dc_(nullptr) {
+    dib_surface(int width, int height) : width_(width), height_(height), dc_(nullptr) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = width;
@@ -37,26 +39,14 @@ public:
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         bitmap_.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!dc_ || !bitmap_) return;
-        bits_ = static_cast<const DWORD*>(bits);
-        previous_ = SelectObject(dc_.get(), bitmap_.get());
-        const RECT all{0, 0, width, height};
-        const unique_brush fill(CreateSolidBrush(never_drawn));
-        FillRect(dc_.get(), &all, fill.get());
-        com_ptr<IViewObject> view;
-        if (!control || FAILED(control->QueryInterface(IID_IViewObject, view.put_void()))) return;
-        const RECTL bounds{0, 0, width, height};
-        drawn_ = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc_.get(), &bounds, nullptr, nullptr, 0);
-        GdiFlush();
+        if (dc_ && bitmap_) bits_ = static_cast<const DWORD*>(bits);
     }
-    pixel_probe(const pixel_probe&) = delete;
-    pixel_probe& operator=(const pixel_probe&) = delete;
-    ~pixel_probe() {
-        if (previous_) SelectObject(dc_.get(), previous_);  // before the bitmap goes
-    }
+    dib_surface(const dib_surface&) = delete;
+    dib_surface& operator=(const dib_surface&) = delete;
 
-    // What IViewObject::Draw answered.
-    HRESULT drawn() const noexcept { return drawn_; }
+    bool ready() const noexcept { return bits_ != nullptr; }
+    HDC dc() const noexcept { return dc_.get(); }
+    HBITMAP bitmap() const noexcept { return bitmap_.get(); }
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
 
@@ -65,6 +55,40 @@ public:
         const DWORD bgr = bits_[y * width_ + x];
         return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
     }
+
+private:
+    int width_;
+    int height_;
+    unique_memory_dc dc_;
+    unique_bitmap bitmap_;
+    const DWORD* bits_ = nullptr;
+};
+
+class pixel_probe {
+public:
+    pixel_probe(IUnknown* control, int width, int height) : surface_(width, height) {
+        if (!surface_.ready()) return;
+        previous_ = SelectObject(surface_.dc(), surface_.bitmap());
+        const RECT all{0, 0, width, height};
+        const unique_brush fill(CreateSolidBrush(never_drawn));
+        FillRect(surface_.dc(), &all, fill.get());
+        com_ptr<IViewObject> view;
+        if (!control || FAILED(control->QueryInterface(IID_IViewObject, view.put_void()))) return;
+        const RECTL bounds{0, 0, width, height};
+        drawn_ = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, surface_.dc(), &bounds, nullptr, nullptr, 0);
+        GdiFlush();
+    }
+    pixel_probe(const pixel_probe&) = delete;
+    pixel_probe& operator=(const pixel_probe&) = delete;
+    ~pixel_probe() {
+        if (previous_) SelectObject(surface_.dc(), previous_);  // before the bitmap goes
+    }
+
+    // What IViewObject::Draw answered.
+    HRESULT drawn() const noexcept { return drawn_; }
+    int width() const noexcept { return surface_.width(); }
+    int height() const noexcept { return surface_.height(); }
+    COLORREF at(int x, int y) const { return surface_.at(x, y); }
 
     // The pixel at the centre of a box laid out in twips, at per_pixel twips per pixel.
     COLORREF at_centre(const twips_box& box, float per_pixel) const {
@@ -102,12 +126,8 @@ public:
     COLORREF surface_colour() const { return at(2, 2); }
 
 private:
-    int width_;
-    int height_;
-    unique_memory_dc dc_;
-    unique_bitmap bitmap_;
+    dib_surface surface_;
     HGDIOBJ previous_ = nullptr;
-    const DWORD* bits_ = nullptr;
     HRESULT drawn_ = E_FAIL;
 };
 
