@@ -49,8 +49,10 @@ if [ ! -f "$WINEPREFIX/.tav-demo-ready" ]; then
 fi
 # A server of its own, warmed up so that Wine's services keep off our output.
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'release_desktop; wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+source "$root/tools/hold_desktop.sh"
+hold_desktop "$build/demo-desktop-$arch" "$launch" "$build/$arch/tools/desktop_holder/desktop_holder.exe"
 
 echo "== registering tavlayer.ocx and the simulated SDK ($arch) in $WINEPREFIX"
 "$launch" --bits-of "$library" regsvr32 /s "$(winepath -w "$library")" </dev/null

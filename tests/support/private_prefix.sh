@@ -4,7 +4,11 @@
 # points WINEPREFIX there and starts a server of its own for it. When the
 # script exits, that server is stopped and the copy (it is large) removed.
 # $launch starts a Windows program there (see tools/wine_launch.sh).
-launch=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)/wine_launch.sh
+# With $TAV_DESKTOP_HOLDER (./tav sets it), that server's desktop is made and
+# held before anything runs there (see tools/hold_desktop.sh).
+private_prefix_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
+launch=$private_prefix_tools/wine_launch.sh
+source "$private_prefix_tools/hold_desktop.sh"
 private_prefix() {
   if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
     echo "no clean prefix: run the tests through ./tav" >&2
@@ -19,9 +23,13 @@ private_prefix() {
   wineserver -p
   # The first process starts Wine's services; keep them away from our output.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  if [ -n "${TAV_DESKTOP_HOLDER:-}" ]; then
+    hold_desktop "$private_prefix_folder" "$launch" "$TAV_DESKTOP_HOLDER"
+  fi
 }
 
 private_prefix_finish() {
+  release_desktop
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   rm -rf "$private_prefix_folder/prefix"
