@@ -18,7 +18,7 @@ namespace {
 constexpr DWORD misc_status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
                               OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
 
-const control_identity reg_tav_identity{&CLSID_RegTav, &IID__RegTav, &DIID___RegTav, misc_status};
+const control_identity reg_tav_identity{&CLSID_RegTav, &DIID___RegTav, misc_status};
 
 bool is_priority(LONG value) noexcept { return value >= 1 && value <= 3; }
 
@@ -27,7 +27,7 @@ bool is_priority(LONG value) noexcept { return value >= 1 && value <= 3; }
 HRESULT create_reg_tav(REFIID riid, void** out) noexcept { return make_instance<reg_tav>(riid, out); }
 
 reg_tav::reg_tav()
-    : control_base(reg_tav_identity, make_reg_tav_face()),
+    : control(reg_tav_identity, make_reg_tav_face()),
       op(sdk::diid_enrollment_events, identity(),
          {
              sdk::event_handler::on_object(sdk::dispid_done, [this](IDispatch* t) { return op_Done(t); }),

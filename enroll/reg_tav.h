@@ -10,7 +10,6 @@
 // operation and resets the face and sampleIndex.
 #include "framework/bstr.h"
 #include "framework/control_base.h"
-#include "framework/dispatch.h"
 #include "sdk/event_member.h"
 #include "sdk/interfaces.h"
 
@@ -23,14 +22,9 @@ namespace tav::enroll {
 // Makes a new RegTav and answers riid on it (the class object's maker).
 HRESULT create_reg_tav(REFIID riid, void** out) noexcept;
 
-class reg_tav final : public control_base, public dual_dispatch<reg_tav, _RegTav> {
+class reg_tav final : public control<reg_tav, _RegTav> {
 public:
     reg_tav();
-
-    // One IUnknown for C++ callers too (the dual interface forwards to it).
-    using control_base::AddRef;
-    using control_base::QueryInterface;
-    using control_base::Release;
 
     // _RegTav
     STDMETHODIMP GetTemplate(BSTR* pRet) noexcept override;
@@ -50,8 +44,6 @@ public:
     SHORT sample_index() const noexcept { return sampleIndex; }
 
 private:
-    IDispatch* dual_interface() noexcept override { return static_cast<_RegTav*>(this); }
-
     // Handlers of op's events. A failure stops the handler; the SDK never sees it.
     HRESULT op_Done(IDispatch* pTemplate);
     HRESULT op_SampleReady(IDispatch* pSample);

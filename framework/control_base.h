@@ -3,7 +3,7 @@
 // in-place activation in the order Wine's container expects, drawing into any
 // DC (IViewObject2), persistence of no properties, class information, error
 // information and one connection point for its event interface. A control is
-//   class my_control final : public control_base, public dual_dispatch<my_control, _MyControl>
+//   class my_control final : public control<my_control, _MyControl>
 // and keeps its behaviour apart from this plumbing: it reaches its face through
 // surface(), its window through window(), raises events through fire_event()
 // and holds itself alive during a call through hold().
@@ -15,6 +15,7 @@
 
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
+#include "framework/dispatch.h"
 #include "framework/face.h"
 #include "framework/gdi.h"
 #include "framework/implements.h"
@@ -26,15 +27,15 @@ namespace tav {
 
 struct control_identity {
     const CLSID* clsid;
-    const IID* dual;    // the default interface
     const IID* events;  // the default source, a dispinterface
     DWORD misc_status;  // OLEMISC_* for every aspect
 };
 
+// Everything of a control but IUnknown and its dual interface (control<> below).
 class control_base
-    : public implements<control_base, IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl,
-                        IViewObject2, IPersistStreamInit, IPersistPropertyBag, IPersistStorage,
-                        IConnectionPointContainer, IProvideClassInfo2, ISupportErrorInfo>,
+    : public interface_set<IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl, IViewObject2,
+                           IPersistStreamInit, IPersistPropertyBag, IPersistStorage, IConnectionPointContainer,
+                           IProvideClassInfo2, ISupportErrorInfo>,
       private face_observer {
 public:
     // IOleObject
@@ -114,8 +115,6 @@ public:
     STDMETHODIMP GetGUID(DWORD kind, GUID* guid) noexcept override;
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) noexcept override;
 
-    ~control_base() override;
-
     // The face, for behaviour code and tests.
     face& surface() noexcept { return *face_; }
     // The control's own window while it is in-place active, else null.
@@ -127,13 +126,10 @@ public:
     keep_alive hold() noexcept { return keep_alive(identity()); }
 
 protected:
-    control_base(const control_identity& identity, std::unique_ptr<face> surface) noexcept;
-
-    // The derived control's dual interface, answered for its IID and IDispatch.
-    virtual IDispatch* dual_interface() noexcept = 0;
+    control_base(const control_identity& identity, const IID& dual, std::unique_ptr<face> surface) noexcept;
+    ~control_base();  // by the control's own, the last reference gone
 
 private:
-    void* query_more(REFIID riid) noexcept override;
     void face_changed(const twips_rect& area) noexcept override;
 
     HRESULT activate_in_place(IOleClientSite* active_site, bool ui_activate) noexcept;
@@ -146,6 +142,7 @@ private:
     void window_destroyed(HWND window) noexcept;
 
     const control_identity identity_;
+    const IID& dual_;  // the default interface
     std::unique_ptr<face> face_;
     connection_point events_;
     SIZEL extent_;  // HIMETRIC
@@ -163,6 +160,16 @@ private:
     back_buffer buffer_;  // while the window exists
     bool ui_active_ = false;
     LONG frozen_events_ = 0;
+};
+
+// A control with the dual interface Dual (its default interface), on one
+// IUnknown with the control framework's interfaces.
+template <class Derived, class Dual>
+class control : public implements<Derived, control_base, dual_dispatch<Derived, Dual>> {
+protected:
+    control(const control_identity& identity, std::unique_ptr<face> surface) noexcept
+        : implements<Derived, control_base, dual_dispatch<Derived, Dual>>(identity, __uuidof(Dual),
+                                                                           std::move(surface)) {}
 };
 
 }  // namespace tav

@@ -61,7 +61,7 @@ STDMETHODIMP control_base::GetGUID(DWORD kind, GUID* guid) noexcept {
 }
 
 STDMETHODIMP control_base::InterfaceSupportsErrorInfo(REFIID riid) noexcept {
-    return riid == *identity_.dual ? S_OK : S_FALSE;
+    return riid == dual_ ? S_OK : S_FALSE;
 }
 
 }  // namespace tav

@@ -1,5 +1,5 @@
 // The control as an embedded object: its client site, extent, status flags and
-// advise sinks (IOleObject), and its interfaces beyond the listed ones.
+// advise sinks (IOleObject).
 #include "framework/control_base.h"
 
 #include "framework/error.h"
@@ -7,8 +7,9 @@
 
 namespace tav {
 
-control_base::control_base(const control_identity& identity, std::unique_ptr<face> surface) noexcept
+control_base::control_base(const control_identity& identity, const IID& dual, std::unique_ptr<face> surface) noexcept
     : identity_(identity),
+      dual_(dual),
       face_(std::move(surface)),
       events_(*this, *identity.events),
       extent_{twips_to_himetric(face_->width()), twips_to_himetric(face_->height())} {
@@ -21,11 +22,6 @@ control_base::~control_base() {
     face_->set_observer(nullptr);
     destroy_window();
     events_.disconnect_all();
-}
-
-void* control_base::query_more(REFIID riid) noexcept {
-    if (riid == IID_IDispatch || riid == *identity_.dual) return dual_interface();
-    return nullptr;
 }
 
 STDMETHODIMP control_base::SetClientSite(IOleClientSite* site) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
-// IDispatch for a dual interface from the module's type library:
-//   class control : ..., public dual_dispatch<control, _Control> {
+// IDispatch for a dual interface from the module's type library, listed in
+// implements<> like an interface (implements<> gives it IUnknown):
+//   class control : public implements<control, ..., dual_dispatch<control, _Control>> {
 //       // The by-reference parameters its members write (none: {}).
 //       static std::span<const dispatch::written_parameter> written_parameters() noexcept;
 //   };
@@ -13,6 +14,7 @@
 #include <oaidl.h>
 
 #include "framework/dispatch_arguments.h"
+#include "framework/implements.h"
 
 #include <span>
 
@@ -27,17 +29,9 @@ HRESULT invoke(REFIID dual, void* instance, std::span<const written_parameter> w
 
 }  // namespace dispatch
 
-// Derived provides identity() (as implements<> does); the dual interface
-// shares its IUnknown, so there is one object and one reference count.
 template <class Derived, class Dual>
-class dual_dispatch : public Dual {
+class dual_dispatch : public interface_set<Dual> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override {
-        return outer()->QueryInterface(riid, out);
-    }
-    STDMETHODIMP_(ULONG) AddRef() noexcept override { return outer()->AddRef(); }
-    STDMETHODIMP_(ULONG) Release() noexcept override { return outer()->Release(); }
-
     STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
         return dispatch::type_info_count(__uuidof(Dual), count);
     }
@@ -56,9 +50,6 @@ public:
 protected:
     dual_dispatch() noexcept = default;
     ~dual_dispatch() = default;
-
-private:
-    IUnknown* outer() noexcept { return static_cast<Derived*>(this)->identity(); }
 };
 
 }  // namespace tav

@@ -1,7 +1,7 @@
 #pragma once
 // struct X : implements<X, IFoo, IBar> gives X IUnknown: a reference count,
-// QueryInterface over the listed interfaces (and the well-known bases they
-// derive from), and a module lock held for as long as X lives.
+// QueryInterface over the listed interfaces and every base they derive from,
+// and a module lock held for as long as X lives.
 #include <windows.h>
 
 #include <docobj.h>
@@ -34,59 +34,122 @@ private:
     static inline HINSTANCE instance_ = nullptr;
 };
 
+// The interface a COM interface derives from: QueryInterface answers every
+// IID along a listed interface's chain of bases. Left alone it is IDispatch for
+// the interfaces that derive from it (automation and dual interfaces, whose
+// headers are generated or the SDK's) and IUnknown for the rest; an interface
+// with any other base names it here.
+template <class Interface>
+struct interface_base {
+    using type = std::conditional_t<std::is_base_of_v<IDispatch, Interface> && !std::is_same_v<IDispatch, Interface>,
+                                    IDispatch, IUnknown>;
+};
+template <> struct interface_base<IOleInPlaceObject> { using type = IOleWindow; };
+template <> struct interface_base<IOleInPlaceActiveObject> { using type = IOleWindow; };
+template <> struct interface_base<IOleInPlaceSite> { using type = IOleWindow; };
+template <> struct interface_base<IViewObject2> { using type = IViewObject; };
+template <> struct interface_base<IPersistStreamInit> { using type = IPersist; };
+template <> struct interface_base<IPersistPropertyBag> { using type = IPersist; };
+template <> struct interface_base<IPersistStorage> { using type = IPersist; };
+template <> struct interface_base<IProvideClassInfo2> { using type = IProvideClassInfo; };
+
+template <class... Interfaces>
+struct interface_list {};
+
+// A base class of implements<> that implements several interfaces for it (all
+// but IUnknown) and says which: class part : public interface_set<IFoo, IBar>.
+template <class... Interfaces>
+class interface_set : public Interfaces... {
+public:
+    using interfaces = interface_list<Interfaces...>;
+
+protected:
+    interface_set() noexcept = default;
+    ~interface_set() = default;
+
+    // The same IUnknown that implements<> answers (its first interface).
+    IUnknown* identity() noexcept { return static_cast<first*>(this); }
+
+private:
+    using first = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+};
+
 namespace detail {
 
-template <class Base, class... I>
-constexpr bool some_derives = (std::is_base_of_v<Base, I> || ...);
-
-// Answers riid with the first listed interface that is riid or derives from it.
-template <class Self, class... I>
-struct query_table;
-
-template <class Self>
-struct query_table<Self> {
-    static void* find(Self*, REFIID) noexcept { return nullptr; }
+// The interfaces a listed base stands for: itself, or an interface_set's.
+template <class Listed>
+struct interfaces_of {
+    using type = interface_list<Listed>;
+};
+template <class Listed>
+    requires requires { typename Listed::interfaces; }
+struct interfaces_of<Listed> {
+    using type = typename Listed::interfaces;
 };
 
-template <class Self, class First, class... Rest>
-struct query_table<Self, First, Rest...> {
-    static void* find(Self* self, REFIID riid) noexcept {
-        if (riid == __uuidof(First)) return static_cast<First*>(self);
-        return query_table<Self, Rest...>::find(self, riid);
-    }
+template <class... Lists>
+struct joined;
+template <class... I>
+struct joined<interface_list<I...>> {
+    using type = interface_list<I...>;
+};
+template <class... I, class... J, class... Rest>
+struct joined<interface_list<I...>, interface_list<J...>, Rest...> : joined<interface_list<I..., J...>, Rest...> {};
+
+template <class... Listed>
+using all_interfaces = typename joined<typename interfaces_of<Listed>::type...>::type;
+
+template <class List>
+struct first_of;
+template <class First, class... Rest>
+struct first_of<interface_list<First, Rest...>> {
+    using type = First;
 };
 
-// Base through I, or null when I does not derive from Base.
-template <class Base, class I, class Self>
-Base* as_base(Self* self) noexcept {
-    if constexpr (std::is_base_of_v<Base, I>)
-        return static_cast<I*>(self);
-    else
+// riid on the chain from I down to (not including) IUnknown, or null.
+template <class I>
+void* along_chain(I* p, REFIID riid) noexcept {
+    if constexpr (std::is_same_v<I, IUnknown>) {
         return nullptr;
+    } else {
+        using base = typename interface_base<I>::type;
+        static_assert(std::is_base_of_v<base, I> && !std::is_same_v<base, I>,
+                      "interface_base must name a base of the interface");
+        if (riid == __uuidof(I)) return p;
+        return along_chain<base>(static_cast<base*>(p), riid);
+    }
 }
 
-// Bases that COM clients ask for by their own IID.
-template <class Self, class Base, class... I>
-void* find_base(Self* self, REFIID riid) noexcept {
-    if constexpr (some_derives<Base, I...>) {
-        if (riid == __uuidof(Base)) {
-            void* found = nullptr;
-            ((found = found ? found : as_base<Base, I>(self)), ...);
-            return found;
-        }
-    }
-    return nullptr;
+// The first listed interface whose chain holds riid answers it.
+template <class Self, class... I>
+void* find(Self* self, REFIID riid, interface_list<I...>) noexcept {
+    void* found = nullptr;
+    ((found = found ? found : along_chain<I>(static_cast<I*>(self), riid)), ...);
+    return found;
 }
 
 }  // namespace detail
 
-template <class Derived, class... Interfaces>
-class implements : public Interfaces... {
+// Held from before the object's bases are made until after they are gone.
+struct module_reference {
+    module_reference() noexcept { module::lock(); }
+    ~module_reference() { module::unlock(); }
+    module_reference(const module_reference&) = delete;
+    module_reference& operator=(const module_reference&) = delete;
+};
+
+// Listed are COM interfaces, or interface_set classes that implement some for
+// Derived; arguments of the constructor go to the first listed class.
+template <class Derived, class... Listed>
+class implements : private module_reference, public Listed... {
 public:
-    implements() noexcept { module::lock(); }
+    implements() = default;
+    template <class First, class... Rest>
+    explicit implements(First&& first, Rest&&... rest)
+        : first_listed(std::forward<First>(first), std::forward<Rest>(rest)...) {}
     implements(const implements&) = delete;
     implements& operator=(const implements&) = delete;
-    virtual ~implements() { module::unlock(); }
+    virtual ~implements() = default;
 
     STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override {
         if (!out) return E_POINTER;
@@ -110,17 +173,13 @@ protected:
     virtual void* query_more(REFIID) noexcept { return nullptr; }
 
 private:
-    using first_interface = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+    using interfaces = detail::all_interfaces<Listed...>;
+    using first_interface = typename detail::first_of<interfaces>::type;
+    using first_listed = std::tuple_element_t<0, std::tuple<Listed...>>;
 
     void* find(REFIID riid) noexcept {
-        auto* self = static_cast<Derived*>(this);
         if (riid == IID_IUnknown) return identity();
-        if (void* p = detail::query_table<Derived, Interfaces...>::find(self, riid)) return p;
-        if (void* p = detail::find_base<Derived, IDispatch, Interfaces...>(self, riid)) return p;
-        if (void* p = detail::find_base<Derived, IOleWindow, Interfaces...>(self, riid)) return p;
-        if (void* p = detail::find_base<Derived, IViewObject, Interfaces...>(self, riid)) return p;
-        if (void* p = detail::find_base<Derived, IPersist, Interfaces...>(self, riid)) return p;
-        if (void* p = detail::find_base<Derived, IProvideClassInfo, Interfaces...>(self, riid)) return p;
+        if (void* p = detail::find(static_cast<Derived*>(this), riid, interfaces{})) return p;
         return query_more(riid);
     }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr DWORD misc_status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
                               OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
 
-const control_identity ver_tav_identity{&CLSID_VerTav, &IID__VerTav, &DIID___VerTav, misc_status};
+const control_identity ver_tav_identity{&CLSID_VerTav, &DIID___VerTav, misc_status};
 
 constexpr std::wstring_view priority_refused = L"Value to Big";
 constexpr UINT stop_sign = MB_OK | MB_ICONHAND;  // 16
@@ -32,7 +32,7 @@ bool is_priority(SHORT value) noexcept { return value >= 1 && value <= 3; }
 HRESULT create_ver_tav(REFIID riid, void** out) noexcept { return make_instance<ver_tav>(riid, out); }
 
 ver_tav::ver_tav()
-    : control_base(ver_tav_identity, make_ver_tav_face()),
+    : control(ver_tav_identity, make_ver_tav_face()),
       myDevices(sdk::diid_reader_list_events, identity()),
       op(sdk::diid_verify_capture_events, identity(),
          {

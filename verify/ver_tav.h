@@ -10,7 +10,6 @@
 // it into a new SDK template and lets the matcher compare it with verTemplate.
 // The SDK's errors, and priorities outside 1 to 3, are shown in message boxes.
 #include "framework/control_base.h"
-#include "framework/dispatch.h"
 #include "framework/safearray.h"
 #include "framework/variant.h"
 #include "sdk/event_member.h"
@@ -25,14 +24,9 @@ namespace tav::verify {
 // Makes a new VerTav and answers riid on it (the class object's maker).
 HRESULT create_ver_tav(REFIID riid, void** out) noexcept;
 
-class ver_tav final : public control_base, public dual_dispatch<ver_tav, _VerTav> {
+class ver_tav final : public control<ver_tav, _VerTav> {
 public:
     ver_tav();
-
-    // One IUnknown for C++ callers too (the dual interface forwards to it).
-    using control_base::AddRef;
-    using control_base::QueryInterface;
-    using control_base::Release;
 
     // _VerTav: the lifecycle (ver_tav.cpp)
     STDMETHODIMP Create() noexcept override;
@@ -61,8 +55,6 @@ public:
     const VARIANT& reference_variant() const noexcept { return regVariant.get(); }
 
 private:
-    IDispatch* dual_interface() noexcept override { return static_cast<_VerTav*>(this); }
-
     // Handlers of op's events. A failure stops the handler; the SDK never sees it.
     HRESULT op_Done(IDispatch* pTemplate);
     HRESULT op_Error(LONG errcode);

@@ -5,6 +5,7 @@
 #include "tests/container/fake_site.h"
 
 #include "framework/bstr.h"
+#include "framework/guid_text.h"
 
 #include <gtest/gtest.h>
 
@@ -255,27 +256,68 @@ TEST_P(Embedding, DescribesItsClassEventsAndErrorInformation) {
     listed[0]->Release();
 }
 
-TEST_P(Embedding, AnswersEveryInterfaceWithOneIdentity) {
+TEST_P(Embedding, AnswersEveryInterfaceWithOneIdentityAndOneReferenceCount) {
     auto control = make_control<IUnknown>(kind());
-    const IID interfaces[] = {IID_IOleObject, IID_IOleInPlaceObject, IID_IOleInPlaceActiveObject, IID_IOleWindow,
-                              IID_IOleControl, IID_IViewObject, IID_IViewObject2, IID_IPersist,
-                              IID_IPersistStreamInit, IID_IPersistPropertyBag, IID_IPersistStorage,
-                              IID_IConnectionPointContainer, IID_IProvideClassInfo, IID_IProvideClassInfo2,
-                              IID_ISupportErrorInfo, IID_IDispatch, *kind().dual};
-    for (const IID& iid : interfaces) {
+    // A base interface is answered by the first interface that derives from it.
+    struct answer_case {
+        const IID* iid;
+        const IID* same_as;
+    };
+    const answer_case interfaces[] = {
+        {&IID_IOleObject, nullptr},
+        {&IID_IOleInPlaceObject, nullptr},
+        {&IID_IOleInPlaceActiveObject, nullptr},
+        {&IID_IOleWindow, &IID_IOleInPlaceObject},
+        {&IID_IOleControl, nullptr},
+        {&IID_IViewObject2, nullptr},
+        {&IID_IViewObject, &IID_IViewObject2},
+        {&IID_IPersistStreamInit, nullptr},
+        {&IID_IPersistPropertyBag, nullptr},
+        {&IID_IPersistStorage, nullptr},
+        {&IID_IPersist, &IID_IPersistStreamInit},
+        {&IID_IConnectionPointContainer, nullptr},
+        {&IID_IProvideClassInfo2, nullptr},
+        {&IID_IProvideClassInfo, &IID_IProvideClassInfo2},
+        {&IID_ISupportErrorInfo, nullptr},
+        {kind().dual, nullptr},
+        {&IID_IDispatch, kind().dual},
+    };
+    std::vector<com_ptr<IUnknown>> answers;
+    for (const answer_case& c : interfaces) {
+        SCOPED_TRACE(text_of(*c.iid));
         com_ptr<IUnknown> answer;
-        ASSERT_EQ(control->QueryInterface(iid, answer.put_void()), S_OK);
+        ASSERT_EQ(control->QueryInterface(*c.iid, answer.put_void()), S_OK);
         com_ptr<IUnknown> identity;
         answer->QueryInterface(IID_IUnknown, identity.put_void());
         EXPECT_EQ(identity.get(), control.get());
+        if (c.same_as) {
+            com_ptr<IUnknown> derived;
+            control->QueryInterface(*c.same_as, derived.put_void());
+            EXPECT_EQ(answer.get(), derived.get());
+        }
+        answers.push_back(std::move(answer));
     }
-    com_ptr<IDispatch> dispatch;
-    com_ptr<IDispatch> dual;
-    control->QueryInterface(IID_IDispatch, dispatch.put_void());
-    control->QueryInterface(*kind().dual, dual.put_void());
-    EXPECT_EQ(dispatch.get(), dual.get());
-    com_ptr<IUnknown> none;
-    EXPECT_EQ(control->QueryInterface(IID_IQuickActivate, none.put_void()), E_NOINTERFACE);
+    // Every answer holds one reference of the same count as the control's own:
+    // one more through the dual interface, one less through IUnknown.
+    const auto held = static_cast<ULONG>(1 + std::size(interfaces));
+    EXPECT_EQ(answers.back()->AddRef(), held + 1);
+    EXPECT_EQ(control->Release(), held);
+
+    // Interfaces of its kind that it does not implement, its own event
+    // interface (it calls that one, on its sinks) and the other control's.
+    const control_kind& other = kind().clsid == reg_tav.clsid ? ver_tav : reg_tav;
+    const IID* refused[] = {&IID_IQuickActivate,        &IID_IPersistStream,     &IID_IPersistFile,
+                            &IID_IViewObjectEx,         &IID_IOleInPlaceObjectWindowless,
+                            &IID_IOleInPlaceSite,       &IID_IPointerInactive,   &IID_IProvideMultipleClassInfo,
+                            &IID_IConnectionPoint,      &IID_IClassFactory,      &IID_IDataObject,
+                            &IID_IRunnableObject,       &IID_IOleCache,          kind().events,
+                            other.dual};
+    for (const IID* iid : refused) {
+        SCOPED_TRACE(text_of(*iid));
+        void* none = reinterpret_cast<void*>(1);
+        EXPECT_EQ(control->QueryInterface(*iid, &none), E_NOINTERFACE);
+        EXPECT_EQ(none, nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothControls, Embedding, ::testing::Values(reg_tav, ver_tav),

@@ -23,11 +23,7 @@ namespace tav {
 namespace {
 
 // _VerTav with members that show what they received.
-struct verify_probe final : implements<verify_probe, IPersist>, dual_dispatch<verify_probe, _VerTav> {
-    using implements::AddRef;
-    using implements::QueryInterface;
-    using implements::Release;
-
+struct verify_probe final : implements<verify_probe, IPersist, dual_dispatch<verify_probe, _VerTav>> {
     // Compare writes mscore, as VerTav's does.
     static std::span<const dispatch::written_parameter> written_parameters() noexcept {
         static constexpr dispatch::written_parameter written[] = {{DISPID__VerTav_Compare, 1}};
@@ -84,21 +80,11 @@ struct verify_probe final : implements<verify_probe, IPersist>, dual_dispatch<ve
         *pRet = SysAllocString(L"S-1");
         return S_OK;
     }
-
-private:
-    void* query_more(REFIID riid) noexcept override {
-        if (riid == IID_IDispatch || riid == IID__VerTav) return static_cast<_VerTav*>(this);
-        return nullptr;
-    }
 };
 
 // _RegTav, for the one long* parameter: SetPriority multiplies it by ten,
 // though the interface declares that none of its members writes.
-struct enroll_probe final : implements<enroll_probe, IPersist>, dual_dispatch<enroll_probe, _RegTav> {
-    using implements::AddRef;
-    using implements::QueryInterface;
-    using implements::Release;
-
+struct enroll_probe final : implements<enroll_probe, IPersist, dual_dispatch<enroll_probe, _RegTav>> {
     static std::span<const dispatch::written_parameter> written_parameters() noexcept { return {}; }
 
     LONG seen = 0;
@@ -122,12 +108,6 @@ struct enroll_probe final : implements<enroll_probe, IPersist>, dual_dispatch<en
     STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override {
         *pRet = nullptr;
         return S_OK;
-    }
-
-private:
-    void* query_more(REFIID riid) noexcept override {
-        if (riid == IID_IDispatch || riid == IID__RegTav) return static_cast<_RegTav*>(this);
-        return nullptr;
     }
 };
 
