@@ -15,19 +15,18 @@
 namespace tav::enroll {
 namespace {
 
-constexpr DWORD misc_status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                              OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
-
-const control_identity reg_tav_identity{&CLSID_RegTav, &DIID___RegTav, misc_status};
-
 bool is_priority(LONG value) noexcept { return value >= 1 && value <= 3; }
 
 }  // namespace
 
 HRESULT create_reg_tav(REFIID riid, void** out) noexcept { return make_instance<reg_tav>(riid, out); }
 
+// Its toolbox bitmap is resource 30001 of the library file (tavlayer.rc.in).
+const control_class reg_tav_class{&CLSID_RegTav, &create_reg_tav, &DIID___RegTav, L"tavlayer.RegTav",
+                                  control_misc_status, 30001};
+
 reg_tav::reg_tav()
-    : control(reg_tav_identity, make_reg_tav_face()),
+    : control(reg_tav_class, make_reg_tav_face()),
       op(sdk::diid_enrollment_events, identity(),
          {
              sdk::event_handler::on_object(sdk::dispid_done, [this](IDispatch* t) { return op_Done(t); }),

@@ -22,6 +22,9 @@ namespace tav::enroll {
 // Makes a new RegTav and answers riid on it (the class object's maker).
 HRESULT create_reg_tav(REFIID riid, void** out) noexcept;
 
+// RegTav's class, interfaces, status flags and registration.
+extern const control_class reg_tav_class;
+
 class reg_tav final : public control<reg_tav, _RegTav> {
 public:
     reg_tav();

@@ -1,5 +1,7 @@
 #include "framework/class_object.h"
 
+#include "framework/control_class.h"
+
 namespace tav {
 
 STDMETHODIMP class_object::CreateInstance(IUnknown* outer, REFIID riid, void** out) noexcept {
@@ -17,13 +19,28 @@ STDMETHODIMP class_object::LockServer(BOOL lock) noexcept {
     return S_OK;
 }
 
+namespace {
+
+HRESULT hand_out(instance_maker maker, REFIID riid, void** out) noexcept {
+    return guarded([&] { return make<class_object>(maker)->QueryInterface(riid, out); });
+}
+
+}  // namespace
+
 HRESULT get_class_object(std::span<const class_entry> classes, REFCLSID clsid, REFIID riid, void** out) noexcept {
     if (!out) return E_POINTER;
     *out = nullptr;
-    for (const class_entry& entry : classes) {
-        if (*entry.clsid != clsid) continue;
-        return guarded([&] { return make<class_object>(entry.make)->QueryInterface(riid, out); });
-    }
+    for (const class_entry& entry : classes)
+        if (*entry.clsid == clsid) return hand_out(entry.make, riid, out);
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+HRESULT get_class_object(std::span<const control_class* const> controls, REFCLSID clsid, REFIID riid,
+                         void** out) noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    for (const control_class* row : controls)
+        if (*row->clsid == clsid) return hand_out(row->make, riid, out);
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -15,6 +15,7 @@
 
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
+#include "framework/control_class.h"
 #include "framework/dispatch.h"
 #include "framework/face.h"
 #include "framework/gdi.h"
@@ -25,11 +26,12 @@
 
 namespace tav {
 
-struct control_identity {
-    const CLSID* clsid;
-    const IID* events;  // the default source, a dispinterface
-    DWORD misc_status;  // OLEMISC_* for every aspect
-};
+// The status flags of a control on control_base, for its row: recompose on
+// resize, can't link inside, inside-out, activate when visible, set client
+// site first (the container hands over its site before anything else).
+inline constexpr DWORD control_misc_status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
+                                             OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
+static_assert(control_misc_status == 0x20191);
 
 // Everything of a control but IUnknown and its dual interface (control<> below).
 class control_base
@@ -126,7 +128,7 @@ public:
     keep_alive hold() noexcept { return keep_alive(identity()); }
 
 protected:
-    control_base(const control_identity& identity, const IID& dual, std::unique_ptr<face> surface) noexcept;
+    control_base(const control_class& row, const IID& dual, std::unique_ptr<face> surface) noexcept;
     ~control_base();  // by the control's own, the last reference gone
 
 private:
@@ -141,7 +143,7 @@ private:
     void paint(HWND window) noexcept;
     void window_destroyed(HWND window) noexcept;
 
-    const control_identity identity_;
+    const control_class& class_;
     const IID& dual_;  // the default interface
     std::unique_ptr<face> face_;
     connection_point events_;
@@ -167,9 +169,8 @@ private:
 template <class Derived, class Dual>
 class control : public implements<Derived, control_base, dual_dispatch<Derived, Dual>> {
 protected:
-    control(const control_identity& identity, std::unique_ptr<face> surface) noexcept
-        : implements<Derived, control_base, dual_dispatch<Derived, Dual>>(identity, __uuidof(Dual),
-                                                                           std::move(surface)) {}
+    control(const control_class& row, std::unique_ptr<face> surface) noexcept
+        : implements<Derived, control_base, dual_dispatch<Derived, Dual>>(row, __uuidof(Dual), std::move(surface)) {}
 };
 
 }  // namespace tav

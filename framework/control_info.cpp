@@ -45,7 +45,7 @@ STDMETHODIMP control_base::GetClassInfo(ITypeInfo** out) noexcept {
     if (!out) return E_POINTER;
     *out = nullptr;
     com_ptr<ITypeInfo> info;
-    TAV_RETURN_IF_FAILED(type_info_of(*identity_.clsid, info));
+    TAV_RETURN_IF_FAILED(type_info_of(*class_.clsid, info));
     *out = info.detach();
     return S_OK;
 }
@@ -56,7 +56,7 @@ STDMETHODIMP control_base::GetGUID(DWORD kind, GUID* guid) noexcept {
         *guid = GUID_NULL;
         return E_INVALIDARG;
     }
-    *guid = *identity_.events;
+    *guid = *class_.events;
     return S_OK;
 }
 

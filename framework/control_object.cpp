@@ -7,11 +7,11 @@
 
 namespace tav {
 
-control_base::control_base(const control_identity& identity, const IID& dual, std::unique_ptr<face> surface) noexcept
-    : identity_(identity),
+control_base::control_base(const control_class& row, const IID& dual, std::unique_ptr<face> surface) noexcept
+    : class_(row),
       dual_(dual),
       face_(std::move(surface)),
-      events_(*this, *identity.events),
+      events_(*this, *row.events),
       extent_{twips_to_himetric(face_->width()), twips_to_himetric(face_->height())} {
     face_->set_observer(this);
 }
@@ -57,7 +57,7 @@ STDMETHODIMP control_base::GetClipboardData(DWORD, IDataObject** out) noexcept {
 STDMETHODIMP control_base::EnumVerbs(IEnumOLEVERB** out) noexcept {
     if (!out) return E_POINTER;
     *out = nullptr;
-    return OleRegEnumVerbs(*identity_.clsid, out);
+    return OleRegEnumVerbs(*class_.clsid, out);
 }
 
 STDMETHODIMP control_base::GetUserClassID(CLSID* clsid) noexcept { return GetClassID(clsid); }
@@ -65,7 +65,7 @@ STDMETHODIMP control_base::GetUserClassID(CLSID* clsid) noexcept { return GetCla
 STDMETHODIMP control_base::GetUserType(DWORD form, LPOLESTR* type) noexcept {
     if (!type) return E_POINTER;
     *type = nullptr;
-    return OleRegGetUserType(*identity_.clsid, form, type);
+    return OleRegGetUserType(*class_.clsid, form, type);
 }
 
 STDMETHODIMP control_base::SetExtent(DWORD aspect, SIZEL* size) noexcept {
@@ -105,7 +105,7 @@ STDMETHODIMP control_base::EnumAdvise(IEnumSTATDATA** out) noexcept {
 
 STDMETHODIMP control_base::GetMiscStatus(DWORD, DWORD* status) noexcept {
     if (!status) return E_POINTER;
-    *status = identity_.misc_status;
+    *status = class_.misc_status;
     return S_OK;
 }
 

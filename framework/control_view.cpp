@@ -65,7 +65,7 @@ STDMETHODIMP control_base::FreezeEvents(BOOL freeze) noexcept {
 
 STDMETHODIMP control_base::GetClassID(CLSID* clsid) noexcept {
     if (!clsid) return E_POINTER;
-    *clsid = *identity_.clsid;
+    *clsid = *class_.clsid;
     return S_OK;
 }
 

@@ -48,7 +48,7 @@ std::wstring version_of(const server_registration& server) {
     return decimal_text(server.major) + L"." + decimal_text(server.minor);
 }
 
-std::wstring class_key(const control_registration& control) { return L"CLSID\\" + text_of(*control.clsid); }
+std::wstring class_key(const control_class& control) { return L"CLSID\\" + text_of(*control.clsid); }
 
 constexpr wchar_t user_classes[] = L"Software\\Classes";  // under HKEY_CURRENT_USER
 
@@ -65,7 +65,7 @@ void register_type_library(const std::wstring& path) {
 }
 
 // One control's rows of the registration table, under the given classes key.
-void register_control(HKEY classes, const server_registration& server, const control_registration& control,
+void register_control(HKEY classes, const server_registration& server, const control_class& control,
                       const std::wstring& path) {
     for (const registry_entry& entry : control_entries(server, control, path)) {
         const registry_key key = registry_key::create(classes, entry.key);
@@ -75,7 +75,7 @@ void register_control(HKEY classes, const server_registration& server, const con
 
 // The ProgID key is one for both architectures: it goes only with the last
 // class key that uses it, and only if it still names this class.
-void unregister_prog_id(HKEY classes, const control_registration& control) {
+void unregister_prog_id(HKEY classes, const control_class& control) {
     {
         const registry_key clsid = registry_key::open(classes, std::wstring(control.prog_id) + L"\\CLSID");
         if (!clsid || !same_guid_text(clsid.get(L""), *control.clsid)) return;
@@ -85,9 +85,9 @@ void unregister_prog_id(HKEY classes, const control_registration& control) {
 }
 
 void unregister_controls(HKEY classes, const server_registration& server) {
-    for (const control_registration& control : server.controls) {
-        registry_key::delete_tree(classes, class_key(control));
-        unregister_prog_id(classes, control);
+    for (const control_class* control : server.controls) {
+        registry_key::delete_tree(classes, class_key(*control));
+        unregister_prog_id(classes, *control);
     }
 }
 
@@ -120,7 +120,7 @@ void unregister_type_library(const server_registration& server) {
 
 }  // namespace
 
-std::vector<registry_entry> control_entries(const server_registration& server, const control_registration& control,
+std::vector<registry_entry> control_entries(const server_registration& server, const control_class& control,
                                             std::wstring_view path) {
     const std::wstring clsid = class_key(control);
     const std::wstring prog_id(control.prog_id);
@@ -146,8 +146,8 @@ HRESULT register_server(const server_registration& server, HMODULE module) noexc
     return guarded([&] {
         const std::wstring path = file_of(module);
         register_type_library(path);
-        for (const control_registration& control : server.controls)
-            register_control(HKEY_CLASSES_ROOT, server, control, path);
+        for (const control_class* control : server.controls)
+            register_control(HKEY_CLASSES_ROOT, server, *control, path);
         return S_OK;
     });
 }
@@ -165,8 +165,8 @@ HRESULT register_server_for_user(const server_registration& server, HMODULE modu
         const std::wstring path = file_of(module);
         const registry_key classes = registry_key::create(HKEY_CURRENT_USER, user_classes);
         write_type_library_keys(classes.get(), type_library_of(path).get(), path);
-        for (const control_registration& control : server.controls)
-            register_control(classes.get(), server, control, path);
+        for (const control_class* control : server.controls)
+            register_control(classes.get(), server, *control, path);
         return S_OK;
     });
 }

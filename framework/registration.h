@@ -4,6 +4,8 @@
 // for the machine or for the current user.
 #include <windows.h>
 
+#include "framework/control_class.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -12,18 +14,11 @@
 
 namespace tav {
 
-struct control_registration {
-    const CLSID* clsid;
-    std::wstring_view prog_id;  // also the class's name in component lists
-    DWORD misc_status;          // OLEMISC_* for DVASPECT_CONTENT and every other aspect
-    int toolbox_bitmap;         // bitmap resource of the module
-};
-
 struct server_registration {
     const GUID* type_library;
     WORD major, minor;  // of the type library
     std::wstring_view threading_model;
-    std::span<const control_registration> controls;
+    std::span<const control_class* const> controls;
 };
 
 // One key or value under HKEY_CLASSES_ROOT. An entry with no value only makes
@@ -37,7 +32,7 @@ struct registry_entry {
 // The class and ProgID keys of one control served from the file at path, in
 // the order registration writes them. Installer packages author the same
 // entries, so this is the one description of them.
-std::vector<registry_entry> control_entries(const server_registration& server, const control_registration& control,
+std::vector<registry_entry> control_entries(const server_registration& server, const control_class& control,
                                             std::wstring_view path);
 
 // DllRegisterServer: registers the type library and every control for the

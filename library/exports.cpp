@@ -1,5 +1,6 @@
 // The exports: each hands its call, with the library's description, to the framework.
 #include "framework/class_object.h"
+#include "framework/control_class.h"
 #include "framework/registration.h"
 #include "library/library_description.h"
 
@@ -12,7 +13,7 @@ STDAPI DllInstall(BOOL install, LPCWSTR command_line) noexcept {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) noexcept {
-    return tav::get_class_object(tav::library::classes(), clsid, riid, out);
+    return tav::get_class_object(tav::library::registration().controls, clsid, riid, out);
 }
 
 STDAPI DllCanUnloadNow() noexcept { return tav::can_unload_now(); }

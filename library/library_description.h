@@ -1,17 +1,11 @@
 #pragma once
-// What makes the two controls one library: the classes it serves and what
-// registration writes for them.
-#include "framework/class_object.h"
+// What makes the two controls one library: its type library and the rows of
+// the controls it serves, which class objects and registration read.
 #include "framework/registration.h"
-
-#include <span>
 
 namespace tav::library {
 
-// For DllGetClassObject.
-std::span<const class_entry> classes() noexcept;
-
-// For DllRegisterServer, DllUnregisterServer and DllInstall.
+// For DllGetClassObject, DllRegisterServer, DllUnregisterServer and DllInstall.
 const server_registration& registration() noexcept;
 
 }  // namespace tav::library

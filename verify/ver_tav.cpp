@@ -16,11 +16,6 @@
 namespace tav::verify {
 namespace {
 
-constexpr DWORD misc_status = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                              OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
-
-const control_identity ver_tav_identity{&CLSID_VerTav, &DIID___VerTav, misc_status};
-
 constexpr std::wstring_view priority_refused = L"Value to Big";
 constexpr UINT stop_sign = MB_OK | MB_ICONHAND;  // 16
 constexpr UINT plain = MB_OK;                    // 0
@@ -31,8 +26,12 @@ bool is_priority(SHORT value) noexcept { return value >= 1 && value <= 3; }
 
 HRESULT create_ver_tav(REFIID riid, void** out) noexcept { return make_instance<ver_tav>(riid, out); }
 
+// Its toolbox bitmap is resource 30000 of the library file (tavlayer.rc.in).
+const control_class ver_tav_class{&CLSID_VerTav, &create_ver_tav, &DIID___VerTav, L"tavlayer.VerTav",
+                                  control_misc_status, 30000};
+
 ver_tav::ver_tav()
-    : control(ver_tav_identity, make_ver_tav_face()),
+    : control(ver_tav_class, make_ver_tav_face()),
       myDevices(sdk::diid_reader_list_events, identity()),
       op(sdk::diid_verify_capture_events, identity(),
          {

@@ -24,6 +24,9 @@ namespace tav::verify {
 // Makes a new VerTav and answers riid on it (the class object's maker).
 HRESULT create_ver_tav(REFIID riid, void** out) noexcept;
 
+// VerTav's class, interfaces, status flags and registration.
+extern const control_class ver_tav_class;
+
 class ver_tav final : public control<ver_tav, _VerTav> {
 public:
     ver_tav();

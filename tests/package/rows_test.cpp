@@ -131,7 +131,7 @@ TEST(PackageRows, TheControlsEntriesCarryTheRegistrationTable) {
     for (std::size_t i = 0; i < 2; ++i) {
         const expected& e = controls[i];
         SCOPED_TRACE(support::narrow(e.prog_id));
-        const auto entries = control_entries(server, server.controls[i], L"[#Ocx]");
+        const auto entries = control_entries(server, *server.controls[i], L"[#Ocx]");
         const std::wstring clsid = std::wstring(L"CLSID\\") + e.clsid;
         EXPECT_EQ(value_at(entries, clsid), e.prog_id);
         EXPECT_EQ(value_at(entries, clsid + L"\\ProgID"), e.prog_id);

@@ -74,8 +74,8 @@ std::vector<tav::registry_entry> entries_of(const std::wstring& path, const std:
     const HRESULT hr = tav::guarded([&] {
         entries = tav::tools::type_library_entries(*library.get(), file_reference, folder_reference);
         const tav::server_registration& server = tav::library::registration();
-        for (const tav::control_registration& control : server.controls) {
-            for (auto& entry : tav::control_entries(server, control, file_reference)) entries.push_back(std::move(entry));
+        for (const tav::control_class* control : server.controls) {
+            for (auto& entry : tav::control_entries(server, *control, file_reference)) entries.push_back(std::move(entry));
         }
         return S_OK;
     });
