@@ -2,6 +2,7 @@
 
 #include "framework/error.h"
 #include "framework/implements.h"
+#include "framework/srw_lock.h"
 #include "framework/variant.h"
 
 #include <olectl.h>
@@ -42,6 +43,9 @@ bool is_empty_reference(const VARIANT& argument) noexcept {
             return false;
     }
 }
+
+constinit srw_lock connections_lock;
+constinit event_connection* connections = nullptr;  // guarded by connections_lock
 
 }  // namespace
 
@@ -118,9 +122,38 @@ private:
 
 event_connection::event_connection(const IID& source, IUnknown* owner,
                                    std::initializer_list<event_handler> handlers)
-    : source_(source), owner_(owner), handlers_(handlers) {}
+    : source_(source), owner_(owner), handlers_(handlers) {
+    enlist();
+}
 
-event_connection::~event_connection() { disconnect(); }
+event_connection::~event_connection() {
+    unlist();
+    disconnect();
+}
+
+void event_connection::enlist() noexcept {
+    if (!owner_) return;
+    const srw_lock::hold held(connections_lock);
+    next_ = std::exchange(connections, this);
+}
+
+void event_connection::unlist() noexcept {
+    if (!owner_) return;
+    const srw_lock::hold held(connections_lock);
+    for (event_connection** link = &connections; *link; link = &(*link)->next_) {
+        if (*link != this) continue;
+        *link = next_;
+        break;
+    }
+}
+
+void event_connection::owner_going() noexcept {
+    if (!owner_) return;  // a member on its own: disconnect() severs its sink first anyway
+    const srw_lock::hold held(connections_lock);
+    for (event_connection* each = connections; each; each = each->next_) {
+        if (each->owner_ == owner_ && each->sink_) each->sink_->sever();
+    }
+}
 
 HRESULT event_connection::connect(IUnknown* object) noexcept {
     disconnect();

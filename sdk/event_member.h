@@ -17,8 +17,14 @@
 //   after that (inside Unadvise, through a sink it kept) runs no handler.
 // - While a handler runs the sink holds a reference to the owner, so the
 //   handler may release the owner or store another object here.
-// `owner` is the owning object's identity (null for none, as in tests). A
-// failing or throwing handler stops there, unseen by the SDK.
+// - A member goes only with its owner, so the first of an owner's members to
+//   be destroyed severs the sinks of all of them: an event that the teardown
+//   of one member's object delivers to another member (still connected,
+//   declared earlier) is dropped too. The owner may declare its members, and
+//   the state their handlers use, in any order.
+// `owner` is the owning object's identity (null for none, as in tests: such a
+// member stands alone). A failing or throwing handler stops there, unseen by
+// the SDK.
 #include <windows.h>
 
 #include <oaidl.h>
@@ -74,9 +80,18 @@ public:
     HRESULT connect(IUnknown* object) noexcept;
     // Severs the sink, then unadvises it (none connected is no error).
     void disconnect() noexcept;
+    // The owner is being destroyed: severs the sinks of all its connections,
+    // this one's included, so none of its handlers runs any more.
+    void owner_going() noexcept;
 
 private:
     class sink;  // event_member.cpp
+
+    // Every connection with an owner is on one list, so that owner_going()
+    // finds its siblings.
+    void enlist() noexcept;
+    void unlist() noexcept;
+    event_connection* next_ = nullptr;
 
     IID source_;
     IUnknown* owner_;
@@ -93,7 +108,10 @@ public:
         : connection_(source, owner, handlers) {}
     event_member(const event_member&) = delete;
     event_member& operator=(const event_member&) = delete;
-    ~event_member() { clear(); }
+    ~event_member() {
+        connection_.owner_going();  // before any Unadvise below can call back
+        clear();
+    }
 
     // Disconnects from and releases the object held, then holds `object` and
     // connects to it. If connecting fails the member ends up empty.
