@@ -116,8 +116,8 @@ protected:
 
 private:
     IID source_;
-    IUnknown* owner_;                                // not owned: the owner holds us (through the SDK object)
-    const std::vector<event_handler>* handlers_;     // the connection's, null once severed
+    IUnknown* owner_;                             // not owned: the owner holds us (through the SDK object)
+    const std::vector<event_handler>* handlers_;  // the connection's, null once severed
 };
 
 event_connection::event_connection(const IID& source, IUnknown* owner,
