@@ -219,6 +219,7 @@ struct fake_source final : implements<fake_source, IConnectionPointContainer, IC
     com_ptr<IDispatch> sink;
     int advised = 0, unadvised = 0;
     std::function<void()> inside_unadvise;  // runs while the sink is still on the list
+    HRESULT unadvise_answer = S_OK;          // a failure keeps the sink, as a faulty SDK might
 
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** out) noexcept override {
@@ -237,6 +238,7 @@ struct fake_source final : implements<fake_source, IConnectionPointContainer, IC
         ++unadvised;
         EXPECT_EQ(cookie, 77u);
         if (inside_unadvise) inside_unadvise();
+        if (FAILED(unadvise_answer)) return unadvise_answer;
         sink.reset();
         return S_OK;
     }
@@ -287,18 +289,23 @@ TEST(event_sink, AnswersTheSdkWithSuccessWhateverTheHandlerDoes) {
 }
 
 TEST(event_sink, AnEventDeliveredAfterDisconnectingRunsNoHandler) {
-    auto source = make<fake_source>();
-    int runs = 0;
-    sdk::event_member<IConnectionPointContainer> member{
-        sdk::diid_verify_capture_events, nullptr,
-        {sdk::event_handler::on_code(sdk::dispid_sample_quality, [&](LONG) { return ++runs, S_OK; })}};
-    ASSERT_EQ(member.store(container_of(source)), S_OK);
-    com_ptr<IDispatch> late = source->sink.copy();  // an SDK that still holds the old sink
-    member.clear();
-    EXPECT_EQ(source->unadvised, 1);
-    const unique_variant code = unique_variant::of_i4(0);
-    EXPECT_EQ(source->send(sdk::dispid_sample_quality, &code.get(), late.get()), S_OK);
-    EXPECT_EQ(runs, 0);
+    for (const HRESULT unadvise_answer : {S_OK, CONNECT_E_NOCONNECTION}) {
+        SCOPED_TRACE(unadvise_answer);
+        auto source = make<fake_source>();
+        source->unadvise_answer = unadvise_answer;
+        int runs = 0;
+        sdk::event_member<IConnectionPointContainer> member{
+            sdk::diid_verify_capture_events, nullptr,
+            {sdk::event_handler::on_code(sdk::dispid_sample_quality, [&](LONG) { return ++runs, S_OK; })}};
+        ASSERT_EQ(member.store(container_of(source)), S_OK);
+        com_ptr<IDispatch> late = source->sink.copy();  // an SDK that still holds the old sink
+        member.clear();
+        EXPECT_EQ(source->unadvised, 1);
+        EXPECT_FALSE(member);
+        const unique_variant code = unique_variant::of_i4(0);
+        EXPECT_EQ(source->send(sdk::dispid_sample_quality, &code.get(), late.get()), S_OK);
+        EXPECT_EQ(runs, 0);
+    }
 }
 
 TEST(event_sink, EachStoredObjectGetsAFreshConnection) {
