@@ -75,7 +75,6 @@ private:
     com_ptr<sdk::sdk_template> verTemplate;  // the last captured finger
     unique_variant score;                    // as the SDK gave it
     sdk::event_member<sdk::reader_list> myDevices;
-    // Last, so that it is disconnected first when the control goes.
     sdk::event_member<sdk::verify_capture_op> op;
 };
 

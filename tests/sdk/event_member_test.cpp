@@ -10,6 +10,7 @@
 
 #include <olectl.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace tav::test {
@@ -217,6 +218,8 @@ TEST_F(event_member_with_simulator, AFailingOrThrowingHandlerStopsThereAndLeaves
 struct fake_source final : implements<fake_source, IConnectionPointContainer, IConnectionPoint> {
     com_ptr<IDispatch> sink;
     int advised = 0, unadvised = 0;
+    std::function<void()> inside_unadvise;  // runs while the sink is still on the list
+    HRESULT unadvise_answer = S_OK;          // a failure keeps the sink, as a faulty SDK might
 
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) noexcept override { return E_NOTIMPL; }
     STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** out) noexcept override {
@@ -234,6 +237,8 @@ struct fake_source final : implements<fake_source, IConnectionPointContainer, IC
     STDMETHODIMP Unadvise(DWORD cookie) noexcept override {
         ++unadvised;
         EXPECT_EQ(cookie, 77u);
+        if (inside_unadvise) inside_unadvise();
+        if (FAILED(unadvise_answer)) return unadvise_answer;
         sink.reset();
         return S_OK;
     }
@@ -284,18 +289,23 @@ TEST(event_sink, AnswersTheSdkWithSuccessWhateverTheHandlerDoes) {
 }
 
 TEST(event_sink, AnEventDeliveredAfterDisconnectingRunsNoHandler) {
-    auto source = make<fake_source>();
-    int runs = 0;
-    sdk::event_member<IConnectionPointContainer> member{
-        sdk::diid_verify_capture_events, nullptr,
-        {sdk::event_handler::on_code(sdk::dispid_sample_quality, [&](LONG) { return ++runs, S_OK; })}};
-    ASSERT_EQ(member.store(container_of(source)), S_OK);
-    com_ptr<IDispatch> late = source->sink.copy();  // an SDK that still holds the old sink
-    member.clear();
-    EXPECT_EQ(source->unadvised, 1);
-    const unique_variant code = unique_variant::of_i4(0);
-    EXPECT_EQ(source->send(sdk::dispid_sample_quality, &code.get(), late.get()), S_OK);
-    EXPECT_EQ(runs, 0);
+    for (const HRESULT unadvise_answer : {S_OK, CONNECT_E_NOCONNECTION}) {
+        SCOPED_TRACE(unadvise_answer);
+        auto source = make<fake_source>();
+        source->unadvise_answer = unadvise_answer;
+        int runs = 0;
+        sdk::event_member<IConnectionPointContainer> member{
+            sdk::diid_verify_capture_events, nullptr,
+            {sdk::event_handler::on_code(sdk::dispid_sample_quality, [&](LONG) { return ++runs, S_OK; })}};
+        ASSERT_EQ(member.store(container_of(source)), S_OK);
+        com_ptr<IDispatch> late = source->sink.copy();  // an SDK that still holds the old sink
+        member.clear();
+        EXPECT_EQ(source->unadvised, 1);
+        EXPECT_FALSE(member);
+        const unique_variant code = unique_variant::of_i4(0);
+        EXPECT_EQ(source->send(sdk::dispid_sample_quality, &code.get(), late.get()), S_OK);
+        EXPECT_EQ(runs, 0);
+    }
 }
 
 TEST(event_sink, EachStoredObjectGetsAFreshConnection) {
@@ -307,6 +317,46 @@ TEST(event_sink, EachStoredObjectGetsAFreshConnection) {
     EXPECT_EQ(source->advised, 2);
     EXPECT_EQ(source->unadvised, 1);
     EXPECT_NE(source->sink.get(), first.get());
+}
+
+// Two connections in one owner, as a control holds its operation and its
+// reader list; counted, so that a second destruction would show.
+struct two_member_owner final : implements<two_member_owner, IPersist> {
+    static inline int alive = 0;
+    static inline int heard = 0;
+    two_member_owner() { ++alive; }
+    ~two_member_owner() override { --alive; }
+    STDMETHODIMP GetClassID(CLSID*) noexcept override { return E_NOTIMPL; }
+
+    static sdk::event_handler counting() {
+        return sdk::event_handler::on_code(sdk::dispid_sample_quality, [](LONG) { return ++heard, S_OK; });
+    }
+    sdk::event_member<IConnectionPointContainer> first{sdk::diid_verify_capture_events, identity(), {counting()}};
+    sdk::event_member<IConnectionPointContainer> second{sdk::diid_verify_capture_events, identity(), {counting()}};
+};
+
+TEST(event_sink, AnEventDuringTeardownReachesAHandlerOnlyWhileItsOwnerIsAlive) {
+    two_member_owner::heard = 0;
+    auto owner = make<two_member_owner>();
+    auto a = make<fake_source>(), b = make<fake_source>();
+    ASSERT_EQ(owner->first.store(container_of(a)), S_OK);
+    ASSERT_EQ(owner->second.store(container_of(b)), S_OK);
+    const unique_variant code = unique_variant::of_i4(1);
+    // An SDK object that, being disconnected, sends on its own sink and on the other object's.
+    b->inside_unadvise = [&] {
+        b->send(sdk::dispid_sample_quality, &code.get());
+        a->send(sdk::dispid_sample_quality, &code.get());
+    };
+
+    owner->second.clear();
+    EXPECT_EQ(two_member_owner::heard, 1) << "only the other member, still connected, hears it";
+
+    ASSERT_EQ(owner->second.store(container_of(b)), S_OK);
+    owner.reset();  // second goes first (declared last): first is still connected meanwhile
+    EXPECT_EQ(two_member_owner::heard, 1) << "no handler runs on an owner being destroyed";
+    EXPECT_EQ(two_member_owner::alive, 0);
+    EXPECT_EQ(a->unadvised, 1);
+    EXPECT_EQ(b->unadvised, 2);
 }
 
 }  // namespace
