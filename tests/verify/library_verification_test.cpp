@@ -8,7 +8,7 @@
 #include "tests/support/control_session.h"
 #include "tests/support/done_sink.h"
 #include "tests/support/pixel_probe.h"
-#include "tests/verify/box_catcher.h"
+#include "tests/support/box_catcher.h"
 
 #include "framework/bstr.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 class library_verification : public support::control_session {
 protected:
-    box_catcher boxes;
+    support::box_catcher boxes;
 };
 
 LONG compare(_VerTav* control, const std::wstring& stored, double& score) {
