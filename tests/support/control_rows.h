@@ -9,6 +9,9 @@
 #include "verify/ver_tav.h"
 #include "verify/ver_tav_face.h"
 
+#include "framework/bstr.h"
+#include "tests/support/simulated_sdk.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +48,13 @@ struct reg_tav_row {
     // Good samples move sampleIndex on to the next box.
     static constexpr bool counts_samples = true;
     static SHORT sample_index(_RegTav* control) { return static_cast<enroll::reg_tav*>(control)->sample_index(); }
+
+    // What a host reads in its Done handler: the template of `finger` as text.
+    static void expect_result_of(_RegTav* control, const simulated_sdk& sdk, LONG finger) {
+        unique_bstr text;
+        EXPECT_EQ(control->GetTemplate(text.put()), S_OK);
+        EXPECT_EQ(text.view(), sdk.template_hex(finger));
+    }
 };
 
 struct ver_tav_row {
@@ -68,6 +78,20 @@ struct ver_tav_row {
     static HRESULT set_priority(_VerTav* control, SHORT value) { return control->put_SetPriority(value); }
 
     static constexpr bool counts_samples = false;
+
+    // What a host reads in its Done handler: the capture of `finger` matches its own template.
+    static void expect_result_of(_VerTav* control, const simulated_sdk& sdk, LONG finger) {
+        const unique_bstr stored(sdk.template_hex(finger));
+        BSTR variable = stored.get();
+        double score = 0;
+        double level = 7;
+        LONG verdict = -1;
+        EXPECT_EQ(control->Compare(&variable, &score, &level, &verdict), S_OK);
+        EXPECT_EQ(verdict, 1);
+        EXPECT_EQ(variable, stored.get()) << "Compare replaced the host's text";
+        EXPECT_EQ(unique_bstr::view_of(variable), sdk.template_hex(finger)) << "Compare changed the host's text";
+        EXPECT_EQ(level, 7) << "Compare changed the level";
+    }
 };
 
 using both_controls = ::testing::Types<reg_tav_row, ver_tav_row>;
