@@ -31,12 +31,6 @@ class enrollment : public support::hosted_control<support::reg_tav_row> {
 protected:
     reg_tav& regtav() const { return *static_cast<reg_tav*>(control.get()); }
 
-    // Which boxes hold a picture, as "0101".
-    std::string pictures() const {
-        std::string held;
-        for (int i = 0; i < sample_boxes; ++i) held += surface().picture(element::pic_sample, i).picture() ? '1' : '0';
-        return held;
-    }
     IPictureDisp* picture_in(int box) const { return surface().picture(element::pic_sample, box).picture(); }
     SHORT sample_index() const { return regtav().sample_index(); }
 

@@ -2,7 +2,8 @@
 // A control of either kind made in the test (its code linked in), optionally
 // sited in Wine's container at its natural size, against the registered
 // simulated SDK, with every message box the thread shows caught and closed;
-// and what the tests read back from its face: the indicators and the label.
+// and what the tests read back from its face: the indicators, the label and
+// which boxes hold a picture.
 #include "framework/com_ptr.h"
 #include "framework/face.h"
 #include "tests/support/atl_host.h"
@@ -53,6 +54,12 @@ protected:
         return shown;
     }
     std::wstring label() const { return std::wstring(surface().label(L"lblQuality").text()); }
+    // Which boxes hold a picture, as "0101".
+    std::string pictures() const {
+        std::string held;
+        for (int i = 0; i < Row::boxes; ++i) held += surface().picture(L"picSample", face_index(i)).picture() ? '1' : '0';
+        return held;
+    }
 
     // The face's index of box or indicator i: a single one has none.
     static int face_index(int i) noexcept { return Row::boxes == 1 ? no_index : i; }
