@@ -1,7 +1,9 @@
 #pragma once
 // One row per control for the tests that check the same behaviour of both:
-// what each is made from, its natural size, the operation it asks the SDK
-// for and how its face is laid out. A typed test takes the two as its types:
+// what each is made from, its natural size and boxes, the operation it asks
+// the SDK for, how it takes a priority and what a host reads from it in Done,
+// and what only one of them has (sampleIndex, message boxes). A typed test
+// takes the two as its types:
 //
 //   TYPED_TEST_SUITE(lifecycle, support::both_controls, support::control_names);
 #include "enroll/reg_tav.h"
@@ -33,6 +35,7 @@ struct reg_tav_row {
     static constexpr int face_height = 251;
 
     static constexpr int boxes = 4;  // one indicator under each
+    static constexpr bool shows_message_boxes = false;
     static constexpr const wchar_t* create_call = L"CreateEnrollmentOp";
     // The operation's event interface, as the SDK's log names it.
     static constexpr const wchar_t* operation_events = L"{BF015FB2-0034-4E8B-9CFB-FE8CE0362AAB}";
@@ -71,6 +74,7 @@ struct ver_tav_row {
     static constexpr int face_height = 253;
 
     static constexpr int boxes = 1;
+    static constexpr bool shows_message_boxes = true;  // a refused priority, the SDK's errors
     static constexpr const wchar_t* create_call = L"CreateVerifyCaptureOp";
     static constexpr const wchar_t* operation_events = L"{B163C653-1417-45A1-B993-C5F669112585}";
 

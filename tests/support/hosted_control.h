@@ -35,6 +35,10 @@ protected:
         if (host) host->close();
         host.reset();
         control.reset();
+        // The catcher closes every box, so one a control never shows must fail here.
+        if constexpr (!Row::shows_message_boxes) {
+            EXPECT_TRUE(boxes.seen().empty()) << Row::name << " showed a message box";
+        }
         control_session::TearDown();
     }
 
