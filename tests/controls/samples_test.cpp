@@ -1,11 +1,15 @@
-// The size both controls ask the SDK's sample picture for: the outer size
-// of the box it goes into, in screen pixels, unrounded, at the resolutions
-// a test sets and at the screen's own.
+// Samples on both controls: a quality code that is bad or unknown changes at
+// most the label, and the size the SDK's sample picture is asked for is the
+// outer size of the box it goes into, in screen pixels, unrounded, at the
+// resolutions a test sets and at the screen's own.
 #include "tests/support/control_rows.h"
 #include "tests/support/hosted_control.h"
+#include "tests/support/quality_cases.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace tav {
 namespace {
@@ -51,6 +55,80 @@ protected:
         return held;
     }
 };
+
+// After a good sample and the next sample's picture: which boxes hold one,
+// and the box that holds the latest.
+template <class Row>
+struct after_good_sample;
+
+template <>
+struct after_good_sample<reg_tav_row> {
+    static constexpr const char* pictures = "1100";
+    static constexpr int latest = 1;
+};
+
+template <>
+struct after_good_sample<ver_tav_row> {
+    static constexpr const char* pictures = "1";
+    static constexpr int latest = 0;
+};
+
+// Quality code N of the shared table, on a control.
+template <class Row, std::size_t N>
+struct graded {
+    using row = Row;
+    static constexpr const support::quality_case& code = support::quality_cases[N];
+};
+
+// Every code on RegTav, then every code on VerTav, as one list of types.
+template <class... Cases>
+struct pack {};
+template <class Row, std::size_t... N>
+pack<graded<Row, N>...> graded_by(std::index_sequence<N...>);
+template <class Row>
+using every_code_on = decltype(graded_by<Row>(std::make_index_sequence<std::size(support::quality_cases)>()));
+template <class A, class B>
+struct joined;
+template <class... A, class... B>
+struct joined<pack<A...>, pack<B...>> {
+    using types = ::testing::Types<A..., B...>;
+};
+using every_code = joined<every_code_on<reg_tav_row>, every_code_on<ver_tav_row>>::types;
+
+template <class Case>
+class qualities : public sampling<typename Case::row> {};
+
+struct code_names {
+    template <class Case>
+    static std::string GetName(int) {
+        return std::string(Case::row::name) + "_" + support::quality_case_name(Case::code.code);
+    }
+};
+
+TYPED_TEST_SUITE(qualities, every_code, code_names);
+
+TYPED_TEST(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
+    using Row = typename TypeParam::row;
+    using after = after_good_sample<Row>;
+    const support::quality_case& c = TypeParam::code;
+    auto& sdk = this->sdk;
+    this->start();
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    ASSERT_EQ(sdk.sample_ready(), S_OK);  // the next sample's picture
+    const auto dots = this->indicators();
+    IPictureDisp* const shown = this->surface().picture(L"picSample", this->face_index(after::latest)).picture();
+    ASSERT_NE(shown, nullptr);
+
+    ASSERT_EQ(sdk.sample_quality(c.code), S_OK);
+    EXPECT_EQ(this->label(), c.message ? c.message : L"Good Quality");
+    EXPECT_EQ(this->indicators(), dots);
+    EXPECT_EQ(this->indicators()[0], "green shown");
+    if constexpr (Row::counts_samples) {
+        EXPECT_EQ(Row::sample_index(this->control.get()), 1);
+    }
+    EXPECT_EQ(this->pictures(), after::pictures);
+    EXPECT_EQ(this->surface().picture(L"picSample", this->face_index(after::latest)).picture(), shown);
+}
 
 // Case N of a control's table of sizes.
 template <class Row, int N>

@@ -1,10 +1,10 @@
 // Sample feedback on the enrollment control: quality messages, indicators and
 // sampleIndex for good and bad samples, each sample's picture shown in the
 // current box, and the steps of asking for it that stop it. The size it is
-// asked for is tests/controls/samples_test.cpp.
+// asked for, and a bad or unknown quality code, are in
+// tests/controls/samples_test.cpp.
 #include "tests/enroll/enrollment_fixture.h"
 #include "tests/enroll/fake_sample.h"
-#include "tests/support/quality_cases.h"
 
 #include <climits>
 #include <cmath>
@@ -40,29 +40,6 @@ TEST_F(enrollment, FourGoodSamplesTurnTheIndicatorsGreenOneAfterAnotherAndFillTh
         EXPECT_EQ(sample_index(), n + 1);
     }
 }
-
-using support::quality_case;
-
-class qualities : public enrollment, public ::testing::WithParamInterface<quality_case> {};
-
-TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
-    start_enrollment();
-    ASSERT_EQ(sdk.sample(0), S_OK);
-    ASSERT_EQ(sdk.sample_ready(), S_OK);  // the next box's picture
-    const auto dots = indicators();
-    IPictureDisp* const shown = picture_in(1);
-
-    ASSERT_EQ(sdk.sample_quality(GetParam().code), S_OK);
-    EXPECT_EQ(label(), GetParam().message ? GetParam().message : L"Good Quality");
-    EXPECT_EQ(indicators(), dots);
-    EXPECT_EQ(sample_index(), 1);
-    EXPECT_EQ(pictures(), "1100");
-    EXPECT_EQ(picture_in(1), shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(codes, qualities,
-                         ::testing::ValuesIn(support::quality_cases),
-                         [](const auto& info) { return support::quality_case_name(info.param.code); });
 
 TEST_F(enrollment, ABadSamplesPictureStaysInItsBoxUntilTheNextSampleReplacesIt) {
     start_enrollment();

@@ -1,10 +1,9 @@
 // Sample feedback on the verification control: quality messages on the one
 // label, the one indicator turned green by a good sample and kept green, and
-// each picture replacing the last in the one box. The size it is asked for
-// is tests/controls/samples_test.cpp.
+// each picture replacing the last in the one box. The size it is asked for,
+// and a bad or unknown quality code, are in tests/controls/samples_test.cpp.
 #include "tests/verify/verification_fixture.h"
 #include "common/sample_feedback.h"
-#include "tests/support/quality_cases.h"
 
 #include <cfloat>
 #include <climits>
@@ -13,25 +12,6 @@ namespace tav::verify {
 namespace {
 
 using support::log_lines;
-
-using support::quality_case;
-
-class qualities : public verification, public ::testing::WithParamInterface<quality_case> {};
-
-TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
-    start_capture();
-    ASSERT_EQ(sdk.sample(0), S_OK);
-    IPictureDisp* const shown = picture();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(sdk.sample_quality(GetParam().code), S_OK);
-    EXPECT_EQ(label(), GetParam().message ? GetParam().message : L"Good Quality");
-    EXPECT_EQ(indicator(), "green shown");
-    EXPECT_EQ(picture(), shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(codes, qualities,
-                         ::testing::ValuesIn(support::quality_cases),
-                         [](const auto& info) { return support::quality_case_name(info.param.code); });
 
 TEST_F(verification, AGoodSampleTurnsTheIndicatorGreenAndItStaysGreen) {
     start_capture();
