@@ -1,6 +1,7 @@
 // The end of an enrollment: the SDK's template exported as TemplateText,
 // stored, then Done raised to the host, whose handler may call the control
-// again or let go of it; and the exports that fail.
+// again or let go of it; and the exports that fail. How both controls raise
+// Done is tests/controls/done_test.cpp.
 #include "tests/enroll/enrollment_fixture.h"
 #include "tests/enroll/fake_template.h"
 #include "framework/safearray.h"
@@ -25,7 +26,6 @@ bool logged(const log_lines& log, const std::wstring& line) {
 TEST_F(enrollment, TheHostsDoneHandlerReadsTheExportedTemplateAsText) {
     host_in_container();
     auto done = support::advise_done(control.get(), DIID___RegTav);
-    ASSERT_NE(done->cookie, 0u);
     std::wstring read_in_handler;
     done->on_done = [&] { read_in_handler = template_text(); };
     start_enrollment();
@@ -34,8 +34,6 @@ TEST_F(enrollment, TheHostsDoneHandlerReadsTheExportedTemplateAsText) {
 
     ASSERT_EQ(sdk.done(3), S_OK);
     EXPECT_EQ(done->received, 1);
-    EXPECT_EQ(done->last_member, 1);
-    EXPECT_EQ(done->last_argument_count, 0u);
     EXPECT_EQ(read_in_handler, sdk.template_hex(3));
     EXPECT_FALSE(read_in_handler.empty());
     EXPECT_EQ(template_text(), read_in_handler);
@@ -212,22 +210,6 @@ TEST_F(enrollment, AHostThatLetsGoOfTheControlInsideDoneDoesNotPullItFromUnderTh
     // Gone once the SDK's Done has returned, and its operation with it.
     EXPECT_LT(module::count(), objects_inside);
     EXPECT_TRUE(logged(sdk.take_log(), unadvise_line));
-    EXPECT_EQ(sdk.live_objects(), 0);
-}
-
-TEST_F(enrollment, AContainerThatClosesInsideDoneReleasesTheControlAfterwards) {
-    host_in_container();
-    auto done = support::advise_done(control.get(), DIID___RegTav);
-    long objects_inside = 0;
-    done->on_done = [&] {
-        objects_inside = module::count();
-        host->close();
-        control.reset();
-    };
-    start_enrollment();
-    ASSERT_EQ(sdk.done(0), S_OK);
-    EXPECT_EQ(done->received, 1);
-    EXPECT_LT(module::count(), objects_inside);
     EXPECT_EQ(sdk.live_objects(), 0);
 }
 

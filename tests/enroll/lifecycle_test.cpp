@@ -1,5 +1,6 @@
-// Create, Run, SetPriority and Remove in every state of an enrollment, what
-// each asks of the SDK, and how each fails.
+// Create, Run, SetPriority and Remove in the states only an enrollment has,
+// what each asks of the SDK, and how each fails; what both controls do alike
+// is tests/controls/lifecycle_test.cpp.
 #include "tests/enroll/enrollment_fixture.h"
 #include "tests/support/late_call.h"
 
@@ -11,9 +12,7 @@ namespace {
 using support::log_lines;
 
 constexpr HRESULT object_not_set = static_cast<HRESULT>(0x800A005B);
-const std::wstring advise_line = L"Advise {BF015FB2-0034-4E8B-9CFB-FE8CE0362AAB}";
 const std::wstring unadvise_line = L"Unadvise {BF015FB2-0034-4E8B-9CFB-FE8CE0362AAB}";
-const std::wstring start_line = L"Start VT_ERROR:0x80020004";
 
 TEST_F(enrollment, ANewControlRefusesToRunAndRemovesToFourEmptyRedHiddenIndicators) {
     const auto before = indicators();
@@ -28,47 +27,6 @@ TEST_F(enrollment, ANewControlRefusesToRunAndRemovesToFourEmptyRedHiddenIndicato
     EXPECT_EQ(sample_index(), 0);
     EXPECT_EQ(label(), L"Label1");
     EXPECT_EQ(template_text(), L"");
-}
-
-TEST_F(enrollment, CreateConnectsANewOperationAndHidesFourRedIndicators) {
-    EXPECT_EQ(control->Create(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{L"CreateEnrollmentOp", advise_line}));
-    EXPECT_EQ(sdk.live_objects(), 1);
-    EXPECT_EQ(indicators(), all_red_hidden);
-    EXPECT_EQ(sample_index(), 0);
-}
-
-TEST_F(enrollment, RunStartsTheOperationWithItsArgumentLeftOutAndShowsTheFirstIndicator) {
-    ASSERT_EQ(control->Create(), S_OK);
-    sdk.clear_log();
-    EXPECT_EQ(control->Run(), S_OK);
-    EXPECT_EQ(sdk.take_log(), log_lines{start_line});
-    EXPECT_EQ(indicators(), (std::vector<std::string>{"red shown", "red hidden", "red hidden", "red hidden"}));
-
-    // Again on the same operation: the SDK answers; nothing else changes.
-    EXPECT_EQ(control->Run(), S_OK);
-    EXPECT_EQ(sdk.take_log(), log_lines{start_line});
-    EXPECT_EQ(sdk.operation_count(), 1);
-}
-
-TEST_F(enrollment, CreateTwiceReleasesTheFirstOperationWhoseEventsNoLongerArrive) {
-    ASSERT_EQ(control->Create(), S_OK);
-    const LONG first = sdk.operation_count();
-    ASSERT_EQ(control->Create(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{L"CreateEnrollmentOp", advise_line, L"CreateEnrollmentOp", unadvise_line,
-                                         advise_line}));
-    EXPECT_EQ(sdk.live_objects(), 1);
-    ASSERT_EQ(control->Run(), S_OK);
-
-    // The first operation is gone: there is nothing left to raise on it.
-    ASSERT_EQ(sdk.target(first), S_OK);
-    EXPECT_EQ(sdk.sample_quality(0), sim::e_no_operation);
-    EXPECT_EQ(label(), L"Label1");
-    EXPECT_EQ(sample_index(), 0);
-    ASSERT_EQ(sdk.target(0), S_OK);
-    EXPECT_EQ(sdk.sample_quality(0), S_OK);
-    EXPECT_EQ(sdk.delivered(), 1);
-    EXPECT_EQ(sample_index(), 1);
 }
 
 struct priority_case {
@@ -111,14 +69,6 @@ INSTANTIATE_TEST_SUITE_P(values, priorities,
                              return (v < 0 ? "minus_" : "") + std::to_string(v < 0 ? -(long long)v : v);
                          });
 
-TEST_F(enrollment, SetPriorityWithoutAWindowPassesHandleZero) {
-    ASSERT_EQ(control->Create(), S_OK);
-    sdk.clear_log();
-    LONG priority = 2;
-    EXPECT_EQ(control->SetPriority(&priority), S_OK);
-    EXPECT_EQ(sdk.take_log(), log_lines{support::priority_line(2, nullptr)});
-}
-
 TEST_F(enrollment, RunAndSetPriorityWithoutAnOperationFailAndCallNothing) {
     LONG priority = 1;
     EXPECT_EQ(control->SetPriority(&priority), object_not_set);
@@ -141,43 +91,6 @@ TEST_F(enrollment, ArgumentsThatAreNoPlaceFailWithoutCrashing) {
     EXPECT_EQ(control->GetTemplate(nullptr), E_POINTER);
     EXPECT_EQ(control->GetDeviceSerial(nullptr), E_POINTER);
     EXPECT_EQ(sdk.take_log(), log_lines{});
-}
-
-TEST_F(enrollment, ACreateTheSdkRefusesKeepsTheOperationAndTheIndicators) {
-    start_enrollment();
-    const HRESULT refused = static_cast<HRESULT>(0x80040154);  // class not registered
-    ASSERT_EQ(sdk.fail_next(L"CreateEnrollmentOp", refused), S_OK);
-    EXPECT_EQ(control->Create(), refused);
-    EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of CreateEnrollmentOp");
-    EXPECT_EQ(indicators()[0], "red shown");
-    EXPECT_EQ(sdk.take_log(), log_lines{L"CreateEnrollmentOp"});
-    EXPECT_EQ(control->Run(), S_OK);  // on the operation it kept
-    EXPECT_EQ(sdk.take_log(), log_lines{start_line});
-}
-
-TEST_F(enrollment, AFailingStartReturnsTheSdksErrorAndLeavesTheFirstIndicatorHidden) {
-    ASSERT_EQ(control->Create(), S_OK);
-    ASSERT_EQ(sdk.fail_next(L"Start", E_ACCESSDENIED), S_OK);
-    EXPECT_EQ(control->Run(), E_ACCESSDENIED);
-    EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of Start");
-    EXPECT_EQ(indicators(), all_red_hidden);
-}
-
-TEST_F(enrollment, AFailingPriorityCallReturnsTheSdksError) {
-    ASSERT_EQ(control->Create(), S_OK);
-    ASSERT_EQ(sdk.fail_next(L"Priority", E_INVALIDARG), S_OK);
-    LONG priority = 3;
-    EXPECT_EQ(control->SetPriority(&priority), E_INVALIDARG);
-    EXPECT_EQ(support::error_info(), L"tavsim: Simulated failure of Priority");
-    EXPECT_EQ(priority, 3);
-}
-
-TEST_F(enrollment, AnOperationThatSendsNoEventsIsNotKept) {
-    ASSERT_EQ(control->Create(), S_OK);
-    ASSERT_EQ(sdk.fail_next(L"Advise", CONNECT_E_ADVISELIMIT), S_OK);
-    EXPECT_EQ(control->Create(), CONNECT_E_ADVISELIMIT);
-    EXPECT_EQ(sdk.live_objects(), 0);
-    EXPECT_EQ(control->Run(), object_not_set);
 }
 
 struct late_failure_case {

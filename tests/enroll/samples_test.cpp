@@ -1,12 +1,12 @@
 // Sample feedback on the enrollment control: quality messages, indicators and
-// sampleIndex for good and bad samples, and each sample's picture asked for
-// at the size of the current box and shown there.
+// sampleIndex for good and bad samples, each sample's picture shown in the
+// current box, and the steps of asking for it that stop it. The size it is
+// asked for, and a bad or unknown quality code, are in
+// tests/controls/samples_test.cpp.
 #include "tests/enroll/enrollment_fixture.h"
 #include "tests/enroll/fake_sample.h"
-#include "tests/support/quality_cases.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -41,29 +41,6 @@ TEST_F(enrollment, FourGoodSamplesTurnTheIndicatorsGreenOneAfterAnotherAndFillTh
     }
 }
 
-using support::quality_case;
-
-class qualities : public enrollment, public ::testing::WithParamInterface<quality_case> {};
-
-TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
-    start_enrollment();
-    ASSERT_EQ(sdk.sample(0), S_OK);
-    ASSERT_EQ(sdk.sample_ready(), S_OK);  // the next box's picture
-    const auto dots = indicators();
-    IPictureDisp* const shown = picture_in(1);
-
-    ASSERT_EQ(sdk.sample_quality(GetParam().code), S_OK);
-    EXPECT_EQ(label(), GetParam().message ? GetParam().message : L"Good Quality");
-    EXPECT_EQ(indicators(), dots);
-    EXPECT_EQ(sample_index(), 1);
-    EXPECT_EQ(pictures(), "1100");
-    EXPECT_EQ(picture_in(1), shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(codes, qualities,
-                         ::testing::ValuesIn(support::quality_cases),
-                         [](const auto& info) { return support::quality_case_name(info.param.code); });
-
 TEST_F(enrollment, ABadSamplesPictureStaysInItsBoxUntilTheNextSampleReplacesIt) {
     start_enrollment();
     ASSERT_EQ(sdk.sample(3), S_OK);
@@ -96,49 +73,6 @@ TEST_F(enrollment, AVerdictBeforeItsPictureSendsThePictureToTheNextBox) {
     ASSERT_EQ(sdk.sample_quality(0), S_OK);
     ASSERT_EQ(sdk.sample_ready(), S_OK);
     EXPECT_EQ(pictures(), "0100");
-}
-
-struct fitting_case {
-    float per_pixel_x;
-    float per_pixel_y;
-    const wchar_t* width;
-    const wchar_t* height;
-};
-
-class fitting : public enrollment, public ::testing::WithParamInterface<fitting_case> {};
-
-TEST_P(fitting, TheSampleIsAskedForTheBoxsOuterSizeInScreenPixelsUnrounded) {
-    override_twips_per_pixel(GetParam().per_pixel_x, GetParam().per_pixel_y);
-    start_enrollment();
-    ASSERT_EQ(sdk.sample_ready(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{orientation_line, std::wstring(L"PictureWidth VT_R4:") + GetParam().width,
-                                         std::wstring(L"PictureHeight VT_R4:") + GetParam().height, L"Picture"}));
-    EXPECT_EQ(pictures(), "1000");
-}
-
-INSTANTIATE_TEST_SUITE_P(screens, fitting,
-                         ::testing::Values(fitting_case{15, 15, L"121", L"177"},
-                                           fitting_case{12, 12, L"151.25", L"221.25"},
-                                           fitting_case{10, 10, L"181.5", L"265.5"},
-                                           fitting_case{15, 12, L"121", L"221.25"}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.per_pixel_x)) + "_by_" +
-                                    std::to_string(static_cast<int>(info.param.per_pixel_y));
-                         });
-
-// Run once as it comes and once in a prefix set to 120 pixels per inch.
-TEST_F(enrollment, AtTheScreensOwnResolutionTheSampleIsSizedFromIt) {
-    const int dpi = screen_pixels_per_inch();
-    if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
-        ASSERT_EQ(dpi, std::atoi(expected));
-    }
-    const wchar_t* width = dpi == 96 ? L"121" : dpi == 120 ? L"151.25" : nullptr;
-    const wchar_t* height = dpi == 96 ? L"177" : dpi == 120 ? L"221.25" : nullptr;
-    if (!width) GTEST_SKIP() << "a screen of " << dpi << " pixels per inch";
-    start_enrollment();
-    ASSERT_EQ(sdk.sample_ready(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{orientation_line, std::wstring(L"PictureWidth VT_R4:") + width,
-                                         std::wstring(L"PictureHeight VT_R4:") + height, L"Picture"}));
 }
 
 struct stopped_case {

@@ -10,7 +10,7 @@
 #include "tests/support/atl_host.h"
 #include "tests/support/control_session.h"
 #include "tests/support/pixel_probe.h"
-#include "tests/verify/box_catcher.h"
+#include "tests/support/box_catcher.h"
 #include "verify/ver_tav.h"
 
 #include <cmath>
@@ -161,7 +161,7 @@ protected:
     HWND own = nullptr;
     int width = 0;
     int height = 0;
-    verify::box_catcher boxes;  // whatever a step shows is closed
+    support::box_catcher boxes;  // whatever a step shows is closed
 };
 
 TEST_P(window_pixels, AfterEachStepTheWindowShowsWhatAFullDrawShows) {

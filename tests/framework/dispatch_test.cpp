@@ -611,7 +611,9 @@ TEST_F(Dispatch, NamesTypeInformationAndCountComeFromTheTypeLibrary) {
         LPOLESTR name = const_cast<LPOLESTR>(n.name);
         DISPID id = 0;
         EXPECT_EQ(verify_dispatch()->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), n.hr) << n.name;
-        if (n.hr == S_OK) EXPECT_EQ(id, n.id) << n.name;
+        if (n.hr == S_OK) {
+            EXPECT_EQ(id, n.id) << n.name;
+        }
     }
 
     UINT count = 0;

@@ -312,7 +312,7 @@ TEST_F(LiteralTypeLibrary, DualInterfacesDispatchViewsListIDispatchRestrictedThe
             // A late-bound caller gets the result as the call's value.
             const bool has_result = !m.params.empty() && m.params.back().flags == retval;
             const size_t visible = m.params.size() - (has_result ? 1 : 0);
-            EXPECT_EQ(desc->elemdescFunc.tdesc.vt, has_result ? m.params.back().type : VT_VOID);
+            EXPECT_EQ(desc->elemdescFunc.tdesc.vt, has_result ? m.params.back().type : VARTYPE{VT_VOID});
             ASSERT_EQ(desc->cParams, static_cast<SHORT>(visible));
             for (size_t p = 0; p < visible; ++p) {
                 SCOPED_TRACE(p);

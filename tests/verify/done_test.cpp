@@ -1,6 +1,7 @@
 // The end of a capture: the SDK's template kept in verTemplate, then Done
-// raised to the host, whose handler may compare at once, call the control
-// again or let go of it; and the templates the control refuses.
+// raised to the host, whose handler may compare at once or call the control
+// again; and the templates the control refuses. How both controls raise Done,
+// and a host that lets go inside it, is tests/controls/done_test.cpp.
 #include "tests/verify/verification_fixture.h"
 
 #include <utility>
@@ -10,17 +11,14 @@ namespace {
 
 using support::log_lines;
 
-TEST_F(verification, EachSdkDoneKeepsItsTemplateAndRaisesOneDoneWithoutArguments) {
+TEST_F(verification, EachSdkDoneKeepsItsTemplate) {
     host_in_container();
     auto done = support::advise_done(control.get(), DIID___VerTav);
-    ASSERT_NE(done->cookie, 0u);
     start_capture();
     EXPECT_FALSE(vertav().holds_captured_template());
 
     ASSERT_EQ(sdk.done(3), S_OK);
     EXPECT_EQ(done->received, 1);
-    EXPECT_EQ(done->last_member, 1);
-    EXPECT_EQ(done->last_argument_count, 0u);
     EXPECT_TRUE(vertav().holds_captured_template());
     EXPECT_EQ(sdk.take_log(), log_lines{});  // nothing asked of the template yet
 
@@ -93,24 +91,6 @@ TEST_F(verification, CreateRunAndRemoveKeepTheCapturedTemplate) {
     ASSERT_EQ(control->Run(), S_OK);
     EXPECT_EQ(compare_finger(8).verdict, 1);
     EXPECT_EQ(compare_finger(9).verdict, 0);
-}
-
-TEST_F(verification, AHostThatLetsGoOfTheControlInsideDoneLeavesNothingBehind) {
-    host_in_container();
-    auto done = support::advise_done(control.get(), DIID___VerTav);
-    comparison in_handler{E_FAIL, -1, 0};
-    done->on_done = [&] {
-        in_handler = compare_finger(1);
-        host->close();
-        control.reset();
-    };
-    start_capture();
-    ASSERT_EQ(sdk.done(1), S_OK);
-    EXPECT_EQ(in_handler.hr, S_OK);
-    EXPECT_EQ(in_handler.verdict, 1);
-    EXPECT_EQ(done->received, 1);
-    EXPECT_FALSE(control);
-    // The fixture checks that no control and no simulated object is left.
 }
 
 TEST_F(verification, AHostThatRemovesAndCreatesInsideDoneGetsAFreshOperation) {

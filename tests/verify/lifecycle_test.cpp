@@ -1,6 +1,7 @@
-// Create, Run, SetPriority and Remove in every state of a verification, what
-// each asks of the SDK, the message boxes of a refused priority and of the
-// SDK's errors, and how each member fails.
+// Create, Run, SetPriority and Remove in the states only a verification has,
+// what each asks of the SDK, the message boxes of a refused priority and of
+// the SDK's errors, and how each member fails; what both controls do alike
+// is tests/controls/lifecycle_test.cpp.
 #include "tests/verify/verification_fixture.h"
 #include "tests/support/late_call.h"
 
@@ -13,9 +14,7 @@ namespace {
 
 using support::log_lines;
 
-const std::wstring advise_line = L"Advise {B163C653-1417-45A1-B993-C5F669112585}";
 const std::wstring unadvise_line = L"Unadvise {B163C653-1417-45A1-B993-C5F669112585}";
-const std::wstring start_line = L"Start VT_ERROR:0x80020004";
 
 // The refused priority's box as a user meets it.
 void expect_priority_box(const box_catcher& boxes, HWND owner) {
@@ -49,16 +48,8 @@ TEST_F(verification, ANewControlRefusesRunAndPrioritiesButShowsTheBoxForOthers) 
     EXPECT_EQ(picture(), nullptr);
 }
 
-TEST_F(verification, CreateHidesTheIndicatorRunShowsItRemoveTurnsItRedAndKeepsItShown) {
-    EXPECT_EQ(control->Create(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{L"CreateVerifyCaptureOp", advise_line}));
-    EXPECT_EQ(sdk.live_objects(), 1);
-    EXPECT_EQ(indicator(), "red hidden");
-
-    EXPECT_EQ(control->Run(), S_OK);
-    EXPECT_EQ(sdk.take_log(), log_lines{start_line});
-    EXPECT_EQ(indicator(), "red shown");
-
+TEST_F(verification, CreateHidesTheIndicatorWithItsColourRemoveTurnsItRedAndKeepsItShown) {
+    start_capture();
     ASSERT_EQ(sdk.sample(0), S_OK);
     EXPECT_EQ(indicator(), "green shown");
     // Create hides it and leaves its colour; Run shows it as it is.
@@ -76,61 +67,6 @@ TEST_F(verification, CreateHidesTheIndicatorRunShowsItRemoveTurnsItRedAndKeepsIt
     EXPECT_EQ(picture(), nullptr);
     EXPECT_EQ(label(), L"Good Quality");
     EXPECT_EQ(control->Create(), S_OK);
-    EXPECT_EQ(indicator(), "red hidden");
-}
-
-TEST_F(verification, RunTwiceStartsTheSameOperationTwice) {
-    ASSERT_EQ(control->Create(), S_OK);
-    sdk.clear_log();
-    EXPECT_EQ(control->Run(), S_OK);
-    EXPECT_EQ(control->Run(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{start_line, start_line}));
-    EXPECT_EQ(sdk.operation_count(), 1);
-}
-
-TEST_F(verification, CreateTwiceReleasesTheFirstOperationWhoseEventsNoLongerArrive) {
-    ASSERT_EQ(control->Create(), S_OK);
-    const LONG first = sdk.operation_count();
-    ASSERT_EQ(control->Create(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{L"CreateVerifyCaptureOp", advise_line, L"CreateVerifyCaptureOp",
-                                         unadvise_line, advise_line}));
-    EXPECT_EQ(sdk.live_objects(), 1);
-
-    ASSERT_EQ(sdk.target(first), S_OK);
-    EXPECT_EQ(sdk.sample_quality(0), sim::e_no_operation);
-    EXPECT_EQ(label(), L"Label1");
-    ASSERT_EQ(sdk.target(0), S_OK);
-    EXPECT_EQ(sdk.sample_quality(3), S_OK);
-    EXPECT_EQ(sdk.delivered(), 1);
-    EXPECT_EQ(label(), L"Too dark");
-}
-
-TEST_F(verification, ACreateTheSdkRefusesKeepsTheOperationAndTheIndicator) {
-    start_capture();
-    const HRESULT refused = static_cast<HRESULT>(0x80040154);  // class not registered
-    ASSERT_EQ(sdk.fail_next(L"CreateVerifyCaptureOp", refused), S_OK);
-    EXPECT_EQ(control->Create(), refused);
-    EXPECT_NE(support::error_description(), L"<none>");
-    EXPECT_EQ(indicator(), "red shown");
-    EXPECT_EQ(sdk.take_log(), log_lines{L"CreateVerifyCaptureOp"});
-    EXPECT_EQ(control->Run(), S_OK);  // on the operation it kept
-    EXPECT_EQ(sdk.take_log(), log_lines{start_line});
-}
-
-TEST_F(verification, ACreateWhoseConnectionFailsLeavesNoOperation) {
-    start_capture();
-    ASSERT_EQ(sdk.fail_next(L"Advise", CONNECT_E_ADVISELIMIT), S_OK);
-    EXPECT_EQ(control->Create(), CONNECT_E_ADVISELIMIT);
-    EXPECT_EQ(indicator(), "red shown");  // the step that hides it was not reached
-    EXPECT_EQ(control->Run(), object_not_set);
-    EXPECT_EQ(sdk.live_objects(), 0);
-}
-
-TEST_F(verification, AFailingStartReturnsTheSdksErrorAndLeavesTheIndicatorHidden) {
-    ASSERT_EQ(control->Create(), S_OK);
-    ASSERT_EQ(sdk.fail_next(L"Start", E_ACCESSDENIED), S_OK);
-    EXPECT_EQ(control->Run(), E_ACCESSDENIED);
-    EXPECT_NE(support::error_description(), L"<none>");
     EXPECT_EQ(indicator(), "red hidden");
 }
 
@@ -192,21 +128,6 @@ INSTANTIATE_TEST_SUITE_P(values, priorities,
                              const int v = info.param.value;
                              return (v < 0 ? "minus_" : "") + std::to_string(v < 0 ? -v : v);
                          });
-
-TEST_F(verification, APriorityWithoutAWindowPassesHandleZero) {
-    ASSERT_EQ(control->Create(), S_OK);
-    sdk.clear_log();
-    EXPECT_EQ(control->put_SetPriority(3), S_OK);
-    EXPECT_EQ(sdk.take_log(), log_lines{support::priority_line(3, nullptr)});
-}
-
-TEST_F(verification, AFailingPriorityCallReturnsTheSdksErrorAndShowsNothing) {
-    ASSERT_EQ(control->Create(), S_OK);
-    ASSERT_EQ(sdk.fail_next(L"Priority", E_INVALIDARG), S_OK);
-    EXPECT_EQ(control->put_SetPriority(2), E_INVALIDARG);
-    EXPECT_NE(support::error_description(), L"<none>");
-    EXPECT_TRUE(boxes.seen().empty());
-}
 
 struct error_case {
     LONG code;

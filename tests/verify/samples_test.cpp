@@ -1,37 +1,17 @@
 // Sample feedback on the verification control: quality messages on the one
 // label, the one indicator turned green by a good sample and kept green, and
-// each picture asked for at the box's size in screen pixels.
+// each picture replacing the last in the one box. The size it is asked for,
+// and a bad or unknown quality code, are in tests/controls/samples_test.cpp.
 #include "tests/verify/verification_fixture.h"
 #include "common/sample_feedback.h"
-#include "tests/support/quality_cases.h"
 
 #include <cfloat>
 #include <climits>
-#include <cstdlib>
 
 namespace tav::verify {
 namespace {
 
 using support::log_lines;
-
-using support::quality_case;
-
-class qualities : public verification, public ::testing::WithParamInterface<quality_case> {};
-
-TEST_P(qualities, ABadOrUnknownCodeChangesAtMostTheLabel) {
-    start_capture();
-    ASSERT_EQ(sdk.sample(0), S_OK);
-    IPictureDisp* const shown = picture();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(sdk.sample_quality(GetParam().code), S_OK);
-    EXPECT_EQ(label(), GetParam().message ? GetParam().message : L"Good Quality");
-    EXPECT_EQ(indicator(), "green shown");
-    EXPECT_EQ(picture(), shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(codes, qualities,
-                         ::testing::ValuesIn(support::quality_cases),
-                         [](const auto& info) { return support::quality_case_name(info.param.code); });
 
 TEST_F(verification, AGoodSampleTurnsTheIndicatorGreenAndItStaysGreen) {
     start_capture();
@@ -58,47 +38,6 @@ TEST_F(verification, EachSampleReplacesThePictureInTheOneBox) {
     ASSERT_EQ(sdk.sample_ready(), S_OK);
     EXPECT_NE(picture(), nullptr);
     EXPECT_NE(picture(), first);
-}
-
-struct size_case {
-    float twips_per_pixel;
-    const wchar_t* width;
-    const wchar_t* height;
-};
-
-class sample_sizes : public verification, public ::testing::WithParamInterface<size_case> {};
-
-TEST_P(sample_sizes, AreTheBoxsOuterSizeInScreenPixelsUnrounded) {
-    override_twips_per_pixel(GetParam().twips_per_pixel, GetParam().twips_per_pixel);
-    start_capture();
-    ASSERT_EQ(sdk.sample_ready(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{L"PictureOrientation VT_I4:1", GetParam().width, GetParam().height,
-                                         L"Picture"}));
-    EXPECT_NE(picture(), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(screens, sample_sizes,
-                         ::testing::Values(size_case{15, L"PictureWidth VT_R4:113", L"PictureHeight VT_R4:177"},
-                                           size_case{12, L"PictureWidth VT_R4:141.25",
-                                                     L"PictureHeight VT_R4:221.25"}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(1440 / info.param.twips_per_pixel)) +
-                                    "_pixels_per_inch";
-                         });
-
-// Run once as it comes and once in a prefix set to 120 pixels per inch.
-TEST_F(verification, AtTheScreensOwnResolutionTheSampleIsSizedFromIt) {
-    const int dpi = screen_pixels_per_inch();
-    if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
-        ASSERT_EQ(dpi, std::atoi(expected));
-    }
-    const wchar_t* width = dpi == 96 ? L"113" : dpi == 120 ? L"141.25" : nullptr;
-    const wchar_t* height = dpi == 96 ? L"177" : dpi == 120 ? L"221.25" : nullptr;
-    if (!width) GTEST_SKIP() << "a screen of " << dpi << " pixels per inch";
-    start_capture();
-    ASSERT_EQ(sdk.sample_ready(), S_OK);
-    EXPECT_EQ(sdk.take_log(), (log_lines{L"PictureOrientation VT_I4:1", std::wstring(L"PictureWidth VT_R4:") + width,
-                                         std::wstring(L"PictureHeight VT_R4:") + height, L"Picture"}));
 }
 
 TEST_F(verification, AScreenWithoutTwipsStopsTheSampleAfterItsOrientation) {

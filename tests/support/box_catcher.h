@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tav::verify {
+namespace tav::support {
 
 struct seen_box {
     HWND window = nullptr;
@@ -92,4 +92,4 @@ private:
     std::vector<seen_box> seen_;
 };
 
-}  // namespace tav::verify
+}  // namespace tav::support
