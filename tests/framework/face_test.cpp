@@ -150,6 +150,11 @@ TEST(TwipsPerPixel, AreReadFromTheScreenUnlessATestOverridesThem) {
     }
     clear_twips_per_pixel_override();
     EXPECT_EQ(twips_per_pixel_x(), x);
+
+    // The kept display context, freed as when the library unloads, is made anew.
+    release_screen_context();
+    EXPECT_EQ(screen_twips_per_pixel().x, x);
+    EXPECT_EQ(twips_per_pixel_y(), y);
 }
 
 TEST(TwipsPerPixel, DrawingConversionRoundsAndSurvivesFactorsThatCannotScale) {
