@@ -134,7 +134,7 @@ protected:
 
 private:
     void* query_more(REFIID riid) noexcept override;
-    void face_changed(const twips_rect& area) noexcept override;
+    void face_changed(const twips_rect& area, int inset) noexcept override;
 
     HRESULT activate_in_place(IOleClientSite* active_site, bool ui_activate) noexcept;
     HRESULT create_window(HWND parent, const RECT& position, const RECT& clip) noexcept;

@@ -11,10 +11,19 @@
 namespace tav {
 namespace {
 
+bool contains(const RECT& outer, const RECT& inner) noexcept {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 // On the surface as face::draw has just filled it: boxes do not overlap, so
-// nothing else has been drawn in the box's area.
-void draw_picture_box(HDC dc, const face_picture& box, RECT area) noexcept {
-    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+// nothing else has been drawn in the box's area. `visible` is the DC's clip box.
+void draw_picture_box(HDC dc, const face_picture& box, RECT area, const RECT& visible) noexcept {
+    RECT inside = area;
+    InflateRect(&inside, -picture_box_edge, -picture_box_edge);
+    // A new picture repaints only the inside: none of the border would show.
+    if (!contains(inside, visible)) DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+    area = inside;
     if (!box.picture()) return;
     com_ptr<IPicture> picture;
     if (FAILED(box.picture()->QueryInterface(IID_IPicture, picture.put_void()))) return;
@@ -68,7 +77,7 @@ void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) c
     };
     RECT area{};
     for (const auto& box : pictures_)
-        if (shows(*box, area)) draw_picture_box(dc, *box, area);
+        if (shows(*box, area)) draw_picture_box(dc, *box, area, visible);
     for (const auto& shape : shapes_)
         if (shows(*shape, area)) draw_shape(dc, *shape, area);
     for (const auto& label : labels_)
