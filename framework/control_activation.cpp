@@ -139,12 +139,13 @@ void control_base::destroy_window() noexcept {
     DestroyWindow(window);
 }
 
-void control_base::face_changed(const twips_rect& area) noexcept {
-    // Only what the element covers on screen; a window that has not painted
+void control_base::face_changed(const twips_rect& area, int inset) noexcept {
+    // Only what the change covers on screen; a window that has not painted
     // yet, or whose scale has changed since, is repainted whole (see paint).
     if (window_) {
-        const RECT pixels = to_pixels(area, {0, 0}, painted_scale_);
-        InvalidateRect(window_, &pixels, FALSE);
+        RECT pixels = to_pixels(area, {0, 0}, painted_scale_);
+        InflateRect(&pixels, -inset, -inset);
+        if (!IsRectEmpty(&pixels)) InvalidateRect(window_, &pixels, FALSE);
     }
     if (view_sink_) view_sink_->OnViewChange(DVASPECT_CONTENT, -1);
 }

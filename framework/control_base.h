@@ -132,7 +132,7 @@ protected:
     ~control_base();  // by the control's own, the last reference gone
 
 private:
-    void face_changed(const twips_rect& area) noexcept override;
+    void face_changed(const twips_rect& area, int inset) noexcept override;
 
     HRESULT activate_in_place(IOleClientSite* active_site, bool ui_activate) noexcept;
     HRESULT create_window(HWND parent, const RECT& position, const RECT& clip) noexcept;

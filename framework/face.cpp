@@ -24,12 +24,12 @@ Element& find(const std::vector<std::unique_ptr<Element>>& elements, std::wstrin
 face_element::face_element(face& owner, std::wstring_view name, int index, twips_rect bounds, int tab_position)
     : owner_(owner), name_(name), index_(index), bounds_(bounds), tab_position_(tab_position) {}
 
-void face_element::changed() const noexcept { owner_.element_changed(bounds_); }
+void face_element::changed(int inset) const noexcept { owner_.element_changed(bounds_, inset); }
 
 void face_picture::set_picture(IPictureDisp* picture) noexcept {
     if (picture == picture_.get()) return;
     picture_ = com_ptr<IPictureDisp>::from(picture);
-    changed();
+    changed(picture_box_edge);  // the border stays as it is
 }
 
 face_shape::face_shape(face& owner, std::wstring_view name, int index, twips_rect bounds, COLORREF fill,

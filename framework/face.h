@@ -29,10 +29,11 @@ struct twips_rect {
 inline constexpr int no_index = -1;
 
 // Told when an element's content changes, so its control can repaint what
-// the element covers (its bounds, in twips) and no more.
+// the change covers and no more: the element's bounds, in twips, less `inset`
+// pixels on every side that the change leaves as they were.
 class face_observer {
 public:
-    virtual void face_changed(const twips_rect& area) noexcept = 0;
+    virtual void face_changed(const twips_rect& area, int inset) noexcept = 0;
 
 protected:
     ~face_observer() = default;
@@ -54,7 +55,8 @@ public:
 
 protected:
     ~face_element() = default;
-    void changed() const noexcept;
+    // The element's bounds less `inset` pixels on every side need repainting.
+    void changed(int inset = 0) const noexcept;
 
 private:
     face& owner_;
@@ -64,7 +66,10 @@ private:
     int tab_position_;
 };
 
-// A picture box: shows its picture fitted to the box, or nothing.
+// The sunken border of a picture box, in pixels on every side: two lines.
+inline constexpr int picture_box_edge = 2;
+
+// A picture box: shows its picture fitted to the inside of its border, or nothing.
 class face_picture final : public face_element {
 public:
     using face_element::face_element;
@@ -147,8 +152,8 @@ public:
 
 private:
     friend class face_element;
-    void element_changed(const twips_rect& area) const noexcept {
-        if (observer_) observer_->face_changed(area);
+    void element_changed(const twips_rect& area, int inset) const noexcept {
+        if (observer_) observer_->face_changed(area, inset);
     }
 
     float width_;

@@ -11,14 +11,19 @@
 namespace tav {
 namespace {
 
-void fill(HDC dc, const RECT& area, COLORREF colour) noexcept {
-    unique_brush brush(CreateSolidBrush(colour));
-    if (brush) FillRect(dc, &area, brush.get());
+bool contains(const RECT& outer, const RECT& inner) noexcept {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
-void draw_picture_box(HDC dc, const face_picture& box, RECT area, COLORREF surface) noexcept {
-    fill(dc, area, surface);
-    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+// On the surface as face::draw has just filled it: boxes do not overlap, so
+// nothing else has been drawn in the box's area. `visible` is the DC's clip box.
+void draw_picture_box(HDC dc, const face_picture& box, RECT area, const RECT& visible) noexcept {
+    RECT inside = area;
+    InflateRect(&inside, -picture_box_edge, -picture_box_edge);
+    // A new picture repaints only the inside: none of the border would show.
+    if (!contains(inside, visible)) DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+    area = inside;
     if (!box.picture()) return;
     com_ptr<IPicture> picture;
     if (FAILED(box.picture()->QueryInterface(IID_IPicture, picture.put_void()))) return;
@@ -60,8 +65,8 @@ void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) c
     if (!dc) return;
     const saved_dc_state state(dc);
     IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-    const COLORREF surface = GetSysColor(COLOR_BTNFACE);
-    fill(dc, clip, surface);
+    // The system's own brush of the colour: none made and freed at every paint.
+    FillRect(dc, &clip, GetSysColorBrush(COLOR_BTNFACE));
     // A repaint of one element's area skips the others: nothing of theirs would show.
     RECT visible{};
     if (GetClipBox(dc, &visible) == NULLREGION) return;
@@ -72,7 +77,7 @@ void face::draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) c
     };
     RECT area{};
     for (const auto& box : pictures_)
-        if (shows(*box, area)) draw_picture_box(dc, *box, area, surface);
+        if (shows(*box, area)) draw_picture_box(dc, *box, area, visible);
     for (const auto& shape : shapes_)
         if (shows(*shape, area)) draw_shape(dc, *shape, area);
     for (const auto& label : labels_)

@@ -14,6 +14,9 @@ struct twips_per_pixel {
 float twips_per_pixel_x() noexcept;
 float twips_per_pixel_y() noexcept;
 twips_per_pixel screen_twips_per_pixel() noexcept;
+// Frees the display context the reads keep; the next read makes a new one.
+// For the module's unloading.
+void release_screen_context() noexcept;
 
 // Test seam: makes every later read return these factors (0 included), for
 // the whole process, until cleared. The screen itself is not touched.

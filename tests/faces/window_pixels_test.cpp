@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
@@ -173,21 +174,23 @@ TEST_P(window_pixels, AfterEachStepTheWindowShowsWhatAFullDrawShows) {
     }
 }
 
-// A sample changes its box and the label: the rest of the window is not repainted.
-TEST_P(window_pixels, ASampleInvalidatesItsBoxAndTheLabelAlone) {
+// A sample changes the inside of its box and the label: the rest of the window,
+// the box's border included, is not repainted.
+TEST_P(window_pixels, ASampleInvalidatesTheInsideOfItsBoxAndTheLabelAlone) {
     ASSERT_EQ(call(control.get(), L"Create"), S_OK);
     ASSERT_EQ(call(control.get(), L"Run"), S_OK);
     UpdateWindow(own);
     ASSERT_EQ(sdk.sample(5), S_OK);
     const float f = GetParam().per_pixel;
-    // The first box and the label, as laid out in twips, with a pixel of rounding.
+    // The first box inside its two-pixel border and the label, as laid out in
+    // twips, with a pixel of rounding.
     const bool enrollment = GetParam().control->create == &enroll::create_reg_tav;
     const twips_rect box = enrollment ? twips_rect{120, 120, 1815, 2655} : twips_rect{120, 120, 1695, 2655};
     const twips_rect label = enrollment ? twips_rect{120, 3360, 2895, 255} : twips_rect{105, 3225, 1695, 375};
     unique_region allowed(CreateRectRgn(0, 0, 0, 0));
-    for (const twips_rect& r : {box, label}) {
+    for (const auto& [r, border] : {std::pair{box, 2}, std::pair{label, 0}}) {
         RECT pixels = to_pixels(r, {0, 0}, {f, f});
-        InflateRect(&pixels, 1, 1);
+        InflateRect(&pixels, 1 - border, 1 - border);
         unique_region part(CreateRectRgnIndirect(&pixels));
         CombineRgn(allowed.get(), allowed.get(), part.get(), RGN_OR);
     }

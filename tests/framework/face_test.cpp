@@ -8,6 +8,8 @@
 #include "framework/twips.h"
 #include "verify/ver_tav_face.h"
 
+#include <olectl.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,13 +20,16 @@
 namespace tav {
 namespace {
 
-// Counts the changes and keeps the area of each, left and top in twips.
+// Counts the changes and keeps the area of each, left and top in twips, and
+// the pixels on every side it leaves out.
 struct counting_observer final : face_observer {
     int changes = 0;
     std::vector<std::pair<float, float>> corners;
-    void face_changed(const twips_rect& area) noexcept override {
+    std::vector<int> insets;
+    void face_changed(const twips_rect& area, int inset) noexcept override {
         ++changes;
         corners.emplace_back(area.left, area.top);
+        insets.push_back(inset);
     }
 };
 
@@ -112,9 +117,20 @@ TEST(Face, ElementsKeepTheirStateAndTellTheObserverOfEachChange) {
     surface->label(L"lblQuality").set_text(L"Too dark");
     surface->label(L"lblQuality").set_text(L"Too dark");
     surface->picture(L"picSample").clear_picture();  // already empty
-    EXPECT_EQ(observer.changes, 2);
-    // Each change names the element's own bounds, so only they are repainted.
-    EXPECT_EQ(observer.corners, (std::vector<std::pair<float, float>>{{840, 2880}, {105, 3225}}));
+    PICTDESC empty{};
+    empty.cbSizeofstruct = sizeof(empty);
+    empty.picType = PICTYPE_NONE;
+    com_ptr<IPictureDisp> picture;
+    ASSERT_EQ(OleCreatePictureIndirect(&empty, IID_IPictureDisp, TRUE, picture.put_void()), S_OK);
+    surface->picture(L"picSample").set_picture(picture.get());
+    surface->picture(L"picSample").set_picture(picture.get());  // the same picture
+    surface->picture(L"picSample").clear_picture();
+    EXPECT_EQ(observer.changes, 4);
+    // Each change names the element's own bounds, so only they are repainted;
+    // a new picture leaves the box's two-pixel border out.
+    EXPECT_EQ(observer.corners,
+              (std::vector<std::pair<float, float>>{{840, 2880}, {105, 3225}, {120, 120}, {120, 120}}));
+    EXPECT_EQ(observer.insets, (std::vector<int>{0, 0, 2, 2}));
     EXPECT_FALSE(surface->shape(L"dot").visible());
     EXPECT_EQ(surface->label(L"lblQuality").text(), L"Too dark");
 }
@@ -150,6 +166,11 @@ TEST(TwipsPerPixel, AreReadFromTheScreenUnlessATestOverridesThem) {
     }
     clear_twips_per_pixel_override();
     EXPECT_EQ(twips_per_pixel_x(), x);
+
+    // The kept display context, freed as when the library unloads, is made anew.
+    release_screen_context();
+    EXPECT_EQ(screen_twips_per_pixel().x, x);
+    EXPECT_EQ(twips_per_pixel_y(), y);
 }
 
 TEST(TwipsPerPixel, DrawingConversionRoundsAndSurvivesFactorsThatCannotScale) {
