@@ -1,6 +1,7 @@
 #include "simulator/registration.h"
 
 #include "sdk/identifiers.h"
+#include "simulator/com/unique_handle.h"
 #include "simulator/controller_interface.h"
 #include "simulator/failure.h"
 #include "simulator/log_text.h"
@@ -22,11 +23,6 @@ namespace {
 // throw with error information set.
 class registry_key {
 public:
-    registry_key(const registry_key&) = delete;
-    registry_key& operator=(const registry_key&) = delete;
-    ~registry_key() {
-        if (key_) RegCloseKey(key_);
-    }
 
     // parent\path, created where missing, open for writing.
     static registry_key create(HKEY parent, std::wstring_view path) {
@@ -57,14 +53,14 @@ public:
             fail_on(status, L"Cannot delete the registry key", path);
     }
 
-    HKEY get() const noexcept { return key_; }
-    explicit operator bool() const noexcept { return key_ != nullptr; }
+    HKEY get() const noexcept { return key_.get(); }
+    explicit operator bool() const noexcept { return static_cast<bool>(key_); }
 
     // A REG_SZ value; the empty name is the key's default value.
     void set(std::wstring_view name, std::wstring_view value) const {
         const std::wstring v(value);
         const auto bytes = static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t));
-        const LSTATUS status = RegSetValueExW(key_, std::wstring(name).c_str(), 0, REG_SZ,
+        const LSTATUS status = RegSetValueExW(key_.get(), std::wstring(name).c_str(), 0, REG_SZ,
                                               reinterpret_cast<const BYTE*>(v.c_str()), bytes);
         if (status != ERROR_SUCCESS) fail_on(status, L"Cannot write the registry value", name);
     }
@@ -72,11 +68,11 @@ public:
     std::optional<std::wstring> get(std::wstring_view name) const {
         const std::wstring n(name);
         DWORD type = 0, bytes = 0;
-        if (RegQueryValueExW(key_, n.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
+        if (RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS || type != REG_SZ)
             return std::nullopt;
         std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
         bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-        if (RegQueryValueExW(key_, n.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
+        if (RegQueryValueExW(key_.get(), n.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &bytes) !=
                 ERROR_SUCCESS ||
             type != REG_SZ)
             return std::nullopt;
@@ -87,7 +83,7 @@ public:
 
 private:
     explicit registry_key(HKEY key) noexcept : key_(key) {}
-    HKEY key_;
+    unique_handle<HKEY, RegCloseKey> key_;
 };
 
 constexpr bool win64 = sizeof(void*) == 8;

@@ -5,40 +5,32 @@
 
 #include <oleauto.h>
 
+#include "simulator/com/unique_handle.h"
+
 #include <new>
 #include <string_view>
-#include <utility>
 
 namespace tav::sim {
 
-// A null BSTR is the empty string, as automation treats it.
-class unique_bstr {
+// Privately an owner: a null BSTR is the empty string, as automation treats
+// it, so it has no bool test.
+class unique_bstr : unique_handle<BSTR, SysFreeString> {
 public:
     unique_bstr() noexcept = default;
     // Throws std::bad_alloc when the allocation fails.
     explicit unique_bstr(std::wstring_view text)
-        : s_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
-        if (!s_) throw std::bad_alloc();
+        : unique_handle(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
+        if (!get()) throw std::bad_alloc();
     }
-    unique_bstr(const unique_bstr&) = delete;
-    unique_bstr& operator=(const unique_bstr&) = delete;
-    ~unique_bstr() { SysFreeString(s_); }
 
-    BSTR get() const noexcept { return s_; }
-    // Frees what is held, then hands out the slot for an out-parameter.
-    BSTR* put() noexcept {
-        SysFreeString(std::exchange(s_, nullptr));
-        return &s_;
-    }
-    [[nodiscard]] BSTR detach() noexcept { return std::exchange(s_, nullptr); }
-    std::wstring_view view() const noexcept { return view_of(s_); }
+    using unique_handle::detach;
+    using unique_handle::get;
+    using unique_handle::put;
 
+    std::wstring_view view() const noexcept { return view_of(get()); }
     static std::wstring_view view_of(const BSTR s) noexcept {
         return s ? std::wstring_view(s, SysStringLen(s)) : std::wstring_view();
     }
-
-private:
-    BSTR s_ = nullptr;
 };
 
 // It contains the VARIANT, it is not one: nothing overwrites the value
@@ -107,24 +99,15 @@ private:
     VARIANT v_;
 };
 
-class unique_safearray {
+class unique_safearray : public unique_handle<SAFEARRAY*, SafeArrayDestroy> {
 public:
-    unique_safearray(const unique_safearray&) = delete;
-    unique_safearray& operator=(const unique_safearray&) = delete;
-    ~unique_safearray() {
-        if (a_) SafeArrayDestroy(a_);
+    // A one-dimensional array of count bytes, indexed from 0; empty on failure.
+    static unique_safearray bytes(ULONG count) noexcept {
+        return unique_safearray(SafeArrayCreateVector(VT_UI1, 0, count));
     }
 
-    // A one-dimensional array of count bytes, indexed from 0; empty on failure.
-    static unique_safearray bytes(ULONG count) noexcept { return unique_safearray(SafeArrayCreateVector(VT_UI1, 0, count)); }
-
-    SAFEARRAY* get() const noexcept { return a_; }
-    explicit operator bool() const noexcept { return a_ != nullptr; }
-    [[nodiscard]] SAFEARRAY* detach() noexcept { return std::exchange(a_, nullptr); }
-
 private:
-    explicit unique_safearray(SAFEARRAY* a) noexcept : a_(a) {}
-    SAFEARRAY* a_;
+    explicit unique_safearray(SAFEARRAY* a) noexcept : unique_handle(a) {}
 };
 
 // Keeps a SAFEARRAY's data locked and addressable for one scope.
