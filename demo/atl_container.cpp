@@ -1,6 +1,6 @@
 #include "demo/atl_container.h"
 
-#include "framework/error.h"
+#include "demo/errors.h"
 
 namespace tav::demo {
 namespace {

@@ -4,7 +4,7 @@
 // by ProgID, embedded and activated in place as any container would.
 #include <windows.h>
 
-#include "framework/com_ptr.h"
+#include "demo/com.h"
 
 namespace tav::demo {
 

@@ -1,7 +1,7 @@
 #include "demo/console.h"
 
-#include "framework/bstr.h"
-#include "framework/com_ptr.h"
+#include "demo/com.h"
+#include "demo/errors.h"
 
 #include <oleauto.h>
 
@@ -19,18 +19,6 @@ std::string utf8(std::wstring_view text) {
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
-}
-
-std::wstring system_message(HRESULT hr) {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = n ? std::wstring(text, n) : std::wstring();
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    return message;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "demo/late_bound.h"
 
-#include "framework/error.h"
+#include "demo/errors.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +13,7 @@ HRESULT invoke_by_name(IDispatch* object, const wchar_t* name, WORD flags, std::
         if (!object) return raise(E_POINTER, L"There is no object to call");
         DISPID id = DISPID_UNKNOWN;
         LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-        TAV_RETURN_IF_FAILED(
+        TAV_DEMO_RETURN_IF_FAILED(
             propagate([&] { return object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); }));
         // DISPPARAMS holds the arguments last to first.
         std::vector<VARIANT> reversed(arguments.begin(), arguments.end());

@@ -5,7 +5,7 @@
 
 #include <oaidl.h>
 
-#include "framework/variant.h"
+#include "demo/com.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,7 @@
 #include "demo/scenario.h"
 
 #include "demo/atl_container.h"
+#include "demo/com.h"
 #include "demo/console.h"
 #include "demo/demo_window.h"
 #include "demo/done_sink.h"
@@ -9,8 +10,6 @@
 #include "demo/screenshot.h"
 #include "demo/screenshot_checks.h"
 #include "demo/simulator_controller.h"
-#include "framework/bstr.h"
-#include "framework/com_ptr.h"
 
 #include <tavlayer.h>
 
@@ -102,8 +101,8 @@ private:
         if (failed(enrol_host_.control->QueryInterface(IID__RegTav, reg_.put_void()), L"asking RegTav for _RegTav") ||
             failed(verify_host_.control->QueryInterface(IID__VerTav, ver_.put_void()), L"asking VerTav for _VerTav"))
             return false;
-        reg_done_ = make<done_sink>(DIID___RegTav);
-        ver_done_ = make<done_sink>(DIID___VerTav);
+        reg_done_ = com_ptr<done_sink>::attach(new done_sink(DIID___RegTav));
+        ver_done_ = com_ptr<done_sink>::attach(new done_sink(DIID___VerTav));
         if (failed(reg_events_.connect(reg_.get(), DIID___RegTav, reg_done_.get()), L"connecting to RegTav's Done") ||
             failed(ver_events_.connect(ver_.get(), DIID___VerTav, ver_done_.get()), L"connecting to VerTav's Done"))
             return false;

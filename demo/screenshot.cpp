@@ -1,7 +1,6 @@
 #include "demo/screenshot.h"
 
-#include "framework/error.h"
-#include "framework/gdi.h"
+#include "demo/errors.h"
 
 #include <cstring>
 
@@ -23,18 +22,40 @@ private:
     HDC dc_;
 };
 
-class unique_file {
+// A handle given back by Close when it goes; a null handle, or a file's
+// INVALID_HANDLE_VALUE, is none.
+template <class Handle, auto Close>
+class owned {
 public:
-    explicit unique_file(HANDLE h) noexcept : h_(h) {}
-    unique_file(const unique_file&) = delete;
-    unique_file& operator=(const unique_file&) = delete;
-    ~unique_file() {
-        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    explicit owned(Handle h) noexcept : h_(h) {}
+    owned(const owned&) = delete;
+    owned& operator=(const owned&) = delete;
+    ~owned() {
+        if (*this) Close(h_);
     }
-    HANDLE get() const noexcept { return h_; }
+    Handle get() const noexcept { return h_; }
+    explicit operator bool() const noexcept { return h_ && h_ != INVALID_HANDLE_VALUE; }
 
 private:
-    HANDLE h_;
+    Handle h_;
+};
+using unique_bitmap = owned<HBITMAP, DeleteObject>;
+using unique_memory_dc = owned<HDC, DeleteDC>;
+using unique_file = owned<HANDLE, CloseHandle>;
+
+// Selects an object into a DC for one scope and puts the previous one back.
+class selection {
+public:
+    selection(HDC dc, HGDIOBJ object) noexcept : dc_(dc), previous_(SelectObject(dc, object)) {}
+    selection(const selection&) = delete;
+    selection& operator=(const selection&) = delete;
+    ~selection() {
+        if (previous_ && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+    }
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
 };
 
 HRESULT last_error(const wchar_t* what) noexcept { return raise(HRESULT_FROM_WIN32(GetLastError()), what); }
@@ -75,7 +96,7 @@ HRESULT screenshot::take(HWND window) noexcept {
         unique_bitmap picture(CreateDIBSection(painted.get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
                                                &bits, nullptr, 0));
         if (!picture || !bits) return last_error(L"There is no memory for the screenshot");
-        const unique_memory_dc memory(painted.get());
+        const unique_memory_dc memory(CreateCompatibleDC(painted.get()));
         if (!memory) return last_error(L"There is no memory for the screenshot");
         {
             const selection into(memory.get(), picture.get());
@@ -98,7 +119,7 @@ HRESULT screenshot::save_bmp(const std::wstring& path) const noexcept {
     file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     file.bfSize = file.bfOffBits + static_cast<DWORD>(rows_.size());
     unique_file out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (out.get() == INVALID_HANDLE_VALUE) return last_error(L"The screenshot cannot be written");
+    if (!out) return last_error(L"The screenshot cannot be written");
     DWORD written = 0;
     if (!WriteFile(out.get(), &file, sizeof file, &written, nullptr) ||
         !WriteFile(out.get(), &header, sizeof header, &written, nullptr) ||

@@ -1,9 +1,7 @@
 #include "demo/simulator_controller.h"
 
+#include "demo/errors.h"
 #include "demo/late_bound.h"
-#include "framework/bstr.h"
-#include "framework/error.h"
-#include "framework/variant.h"
 
 namespace tav::demo {
 namespace {
@@ -59,8 +57,8 @@ HRESULT simulator_controller::autoplay(const std::wstring& script) noexcept {
 
 HRESULT simulator_controller::playing(bool& playing) noexcept {
     unique_variant answer;
-    TAV_RETURN_IF_FAILED(invoke_by_name(controller_.get(), L"Playing", DISPATCH_PROPERTYGET, {}, &answer));
-    TAV_RETURN_IF_FAILED(VariantChangeType(answer.addr(), answer.addr(), 0, VT_BOOL));
+    TAV_DEMO_RETURN_IF_FAILED(invoke_by_name(controller_.get(), L"Playing", DISPATCH_PROPERTYGET, {}, &answer));
+    TAV_DEMO_RETURN_IF_FAILED(VariantChangeType(answer.addr(), answer.addr(), 0, VT_BOOL));
     playing = V_BOOL(&answer.get()) != VARIANT_FALSE;
     return S_OK;
 }
@@ -68,9 +66,9 @@ HRESULT simulator_controller::playing(bool& playing) noexcept {
 HRESULT simulator_controller::template_hex(long finger, std::wstring& hex) noexcept {
     return guarded([&] {
         unique_variant answer;
-        TAV_RETURN_IF_FAILED(
+        TAV_DEMO_RETURN_IF_FAILED(
             invoke_by_name(controller_.get(), L"TemplateHex", DISPATCH_METHOD, {long_argument(finger)}, &answer));
-        TAV_RETURN_IF_FAILED(VariantChangeType(answer.addr(), answer.addr(), 0, VT_BSTR));
+        TAV_DEMO_RETURN_IF_FAILED(VariantChangeType(answer.addr(), answer.addr(), 0, VT_BSTR));
         hex = unique_bstr::view_of(V_BSTR(&answer.get()));
         return S_OK;
     });
@@ -78,8 +76,8 @@ HRESULT simulator_controller::template_hex(long finger, std::wstring& hex) noexc
 
 HRESULT simulator_controller::live_objects(long& count) noexcept {
     unique_variant answer;
-    TAV_RETURN_IF_FAILED(invoke_by_name(controller_.get(), L"LiveObjects", DISPATCH_PROPERTYGET, {}, &answer));
-    TAV_RETURN_IF_FAILED(VariantChangeType(answer.addr(), answer.addr(), 0, VT_I4));
+    TAV_DEMO_RETURN_IF_FAILED(invoke_by_name(controller_.get(), L"LiveObjects", DISPATCH_PROPERTYGET, {}, &answer));
+    TAV_DEMO_RETURN_IF_FAILED(VariantChangeType(answer.addr(), answer.addr(), 0, VT_I4));
     count = V_I4(&answer.get());
     return S_OK;
 }

@@ -6,7 +6,7 @@
 
 #include <oaidl.h>
 
-#include "framework/com_ptr.h"
+#include "demo/com.h"
 
 #include <string>
 

@@ -35,7 +35,7 @@ STDMETHODIMP connection_point::Advise(IUnknown* sink, DWORD* cookie) noexcept {
     *cookie = 0;
     try {
         the_state().record(L"Advise " + describe(source_));
-        TAV_RETURN_IF_FAILED(prepared_failure(L"Advise"));
+        TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Advise"));
         if (!sink) return E_POINTER;
         com_ptr<IDispatch> events;
         if (FAILED(sink->QueryInterface(source_, events.put_void())) || !events)

@@ -8,7 +8,7 @@
 
 #include <ocidl.h>
 
-#include "framework/com_ptr.h"
+#include "simulator/com/com_ptr.h"
 
 #include <utility>
 #include <vector>

@@ -1,10 +1,7 @@
 #include "simulator/controller.h"
 
-#include "framework/bstr.h"
-#include "framework/error.h"
-#include "framework/safearray.h"
-#include "framework/variant.h"
 #include "sdk/identifiers.h"
+#include "simulator/com/values.h"
 #include "simulator/events.h"
 #include "simulator/failure.h"
 #include "simulator/playback.h"
@@ -117,7 +114,7 @@ STDMETHODIMP controller_object::TemplateHex(LONG finger, BSTR* hex) noexcept {
 
 STDMETHODIMP controller_object::SetCompareResult(SHORT verdict, VARIANT score) noexcept {
     compare_answer answer{static_cast<VARIANT_BOOL>(verdict), {}};
-    TAV_RETURN_IF_FAILED(VariantCopyInd(answer.score.put(), &score));
+    TAV_SIM_RETURN_IF_FAILED(VariantCopyInd(answer.score.put(), &score));
     the_state().next_compare = std::move(answer);
     return S_OK;
 }
@@ -149,7 +146,7 @@ STDMETHODIMP controller_object::get_LiveObjects(LONG* count) noexcept {
 
 STDMETHODIMP controller_object::AutoPlay(BSTR script) noexcept {
     std::vector<script_step> steps;
-    TAV_RETURN_IF_FAILED(parse_script(unique_bstr::view_of(script), steps));
+    TAV_SIM_RETURN_IF_FAILED(parse_script(unique_bstr::view_of(script), steps));
     the_state().autoplay = std::move(steps);
     if (the_state().autoplay.empty()) stop_all_playbacks();
     return S_OK;
@@ -217,10 +214,10 @@ STDMETHODIMP controller_object::TemplateBytes(LONG finger, VARIANT* bytes) noexc
         if (!array) return fail(E_OUTOFMEMORY, L"Out of memory");
         {
             safearray_lock lock(array.get());
-            TAV_RETURN_IF_FAILED(lock.status());
+            TAV_SIM_RETURN_IF_FAILED(lock.status());
             std::memcpy(lock.data(), data.data(), data.size());
         }
-        unique_variant::of_array(array.detach(), VT_UI1).detach_to(bytes);
+        unique_variant::of_bytes(array.detach()).detach_to(bytes);
         return S_OK;
     });
 }
@@ -245,29 +242,29 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
     };
     switch (id) {
         case 1:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
             hr = AddReader(V_BSTR(&a.get()));
             break;
         case 2: hr = ClearReaders(); break;
         case 3: hr = RaiseSampleReady(); break;
         case 4:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = RaiseSampleQuality(V_I4(&a.get()));
             break;
         case 5:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = RaiseDone(V_I4(&a.get()));
             break;
         case 6:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = RaiseError(V_I4(&a.get()));
             break;
         case 7:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = Target(V_I4(&a.get()));
             break;
         case 8: {
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             unique_bstr hex;
             hr = TemplateHex(V_I4(&a.get()), hex.put());
             if (SUCCEEDED(hr) && result) {
@@ -277,13 +274,13 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
             break;
         }
         case 9:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I2, a));
-            TAV_RETURN_IF_FAILED(args.value(1, b));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I2, a));
+            TAV_SIM_RETURN_IF_FAILED(args.value(1, b));
             hr = SetCompareResult(V_I2(&a.get()), b.get());
             break;
         case 10:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
-            TAV_RETURN_IF_FAILED(args.as(1, VT_I4, b));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(1, VT_I4, b));
             hr = FailNext(V_BSTR(&a.get()), V_I4(&b.get()));
             break;
         case 11: {
@@ -298,11 +295,11 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
         case 12: hr = ClearLog(); break;
         case 13: give_long(the_state().live); break;
         case 14:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
             hr = AutoPlay(V_BSTR(&a.get()));
             break;
         case 15:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = AutoPlayPause(V_I4(&a.get()));
             break;
         case 16:
@@ -312,13 +309,13 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
             }
             break;
         case 17:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
-            TAV_RETURN_IF_FAILED(args.value(1, b));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.value(1, b));
             hr = Raise(V_I4(&a.get()), b.get());
             break;
         case 18: give_long(the_state().delivered); break;
         case 19: {
-            TAV_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_BSTR, a));
             com_ptr<IDispatch> made;
             hr = Make(V_BSTR(&a.get()), made.put());
             if (SUCCEEDED(hr) && result) unique_variant::of_dispatch(made.detach()).detach_to(result);
@@ -327,11 +324,11 @@ STDMETHODIMP controller_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
         case 20: give_long(the_state().operation_count()); break;
         case 21: hr = Reset(); break;
         case 22:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_I4, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_I4, a));
             hr = TemplateBytes(V_I4(&a.get()), result ? result : b.put());
             break;
         case 23:
-            TAV_RETURN_IF_FAILED(args.as(0, VT_BOOL, a));
+            TAV_SIM_RETURN_IF_FAILED(args.as(0, VT_BOOL, a));
             hr = TemplatesAnswerImportQuery(V_BOOL(&a.get()));
             break;
         default: return DISP_E_MEMBERNOTFOUND;

@@ -1,8 +1,8 @@
 #include "simulator/events.h"
 
-#include "framework/error.h"
-#include "framework/variant.h"
 #include "sdk/identifiers.h"
+#include "simulator/com/values.h"
+#include "simulator/failure.h"
 #include "simulator/operation_object.h"
 #include "simulator/sample_image.h"
 #include "simulator/template_object.h"

@@ -1,7 +1,7 @@
 #include "simulator/failure.h"
 
-#include "framework/bstr.h"
-#include "framework/com_ptr.h"
+#include "simulator/com/com_ptr.h"
+#include "simulator/com/values.h"
 #include "simulator/state.h"
 
 #include <string>

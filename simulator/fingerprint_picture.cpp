@@ -1,5 +1,7 @@
 #include "simulator/fingerprint_picture.h"
 
+#include "simulator/com/unique_handle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,25 +9,6 @@
 
 namespace tav::sim {
 namespace {
-
-class unique_bitmap {
-public:
-    explicit unique_bitmap(HBITMAP bitmap) noexcept : bitmap_(bitmap) {}
-    unique_bitmap(const unique_bitmap&) = delete;
-    unique_bitmap& operator=(const unique_bitmap&) = delete;
-    ~unique_bitmap() {
-        if (bitmap_) DeleteObject(bitmap_);
-    }
-    HBITMAP get() const noexcept { return bitmap_; }
-    HBITMAP release() noexcept {
-        HBITMAP b = bitmap_;
-        bitmap_ = nullptr;
-        return b;
-    }
-
-private:
-    HBITMAP bitmap_;
-};
 
 struct tones {
     double ridge;   // grey of a ridge, 0 black .. 255 white
@@ -63,7 +46,7 @@ HRESULT fingerprint_picture(int width, int height, const picture_look& look, com
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    unique_bitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    unique_handle<HBITMAP, DeleteObject> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap.get() || !bits) return E_OUTOFMEMORY;
 
     const tones t = tones_for(look.quality);
@@ -114,7 +97,7 @@ HRESULT fingerprint_picture(int width, int height, const picture_look& look, com
     com_ptr<IPictureDisp> picture;
     const HRESULT hr = OleCreatePictureIndirect(&description, IID_IPictureDisp, TRUE, picture.put_void());
     if (FAILED(hr)) return hr;
-    (void)bitmap.release();  // the picture owns it now
+    (void)bitmap.detach();  // the picture owns it now
     out = std::move(picture);
     return S_OK;
 }

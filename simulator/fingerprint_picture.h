@@ -8,7 +8,7 @@
 #include <ocidl.h>
 #include <olectl.h>
 
-#include "framework/com_ptr.h"
+#include "simulator/com/com_ptr.h"
 
 namespace tav::sim {
 

@@ -1,6 +1,6 @@
 #include "simulator/matcher_object.h"
 
-#include "framework/variant.h"
+#include "simulator/com/values.h"
 #include "simulator/controller_interface.h"
 #include "simulator/failure.h"
 #include "simulator/log_text.h"
@@ -38,7 +38,7 @@ STDMETHODIMP matcher_object::compare(sdk::sdk_template* reference, sdk::sdk_temp
                            L" " + number_or_null(second_zero));
     } catch (...) {
     }
-    TAV_RETURN_IF_FAILED(prepared_failure(L"Compare"));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Compare"));
     if (!verdict || !score) return fail(E_POINTER, L"Compare needs places for the verdict and the score");
     if (!captured) return fail(e_no_captured_template, L"There is no captured template to compare");
     if (!reference) return fail(E_POINTER, L"There is no reference template to compare");
@@ -68,7 +68,7 @@ STDMETHODIMP matcher_object::set_security_level(VARIANT level) noexcept {
         the_state().record(L"SecurityLevel " + describe(level));
     } catch (...) {
     }
-    TAV_RETURN_IF_FAILED(prepared_failure(L"SecurityLevel"));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"SecurityLevel"));
     unique_variant value;
     if (FAILED(VariantChangeType(value.put(), &level, 0, VT_R8)) || !std::isfinite(V_R8(&value.get())))
         return fail(DISP_E_TYPEMISMATCH, L"The security level must be a number");

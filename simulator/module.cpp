@@ -1,8 +1,7 @@
 // tavsim.dll: a simulated fingerprint SDK for tests and the demo. It serves
 // the SDK's classes under the SDK's own class identifiers, and the controller.
-#include "framework/class_object.h"
-#include "framework/implements.h"
 #include "sdk/identifiers.h"
+#include "simulator/com/object.h"
 #include "simulator/controller.h"
 #include "simulator/failure.h"
 #include "simulator/matcher_object.h"
@@ -16,11 +15,46 @@
 namespace tav::sim {
 namespace {
 
+// Makes a new instance of one class and answers riid on it.
+using instance_maker = HRESULT (*)(REFIID riid, void** out);
+
+template <class T>
+HRESULT make_instance(REFIID riid, void** out) noexcept {
+    return guarded([&] { return make<T>()->QueryInterface(riid, out); });
+}
+
+class class_object final : public com_object<class_object, IClassFactory> {
+public:
+    explicit class_object(instance_maker make) noexcept : make_(make) {}
+
+    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) noexcept override {
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        return make_(riid, out);
+    }
+    STDMETHODIMP LockServer(BOOL lock) noexcept override {
+        if (lock)
+            module::lock();
+        else
+            module::unlock();
+        return S_OK;
+    }
+
+private:
+    instance_maker make_;
+};
+
+struct class_entry {
+    const CLSID* clsid;
+    instance_maker make;
+};
+
 // Making an SDK object is an SDK call: logged, and FailNext can make it fail.
 template <class T, const wchar_t* call>
 HRESULT make_sdk_object(REFIID riid, void** out) noexcept {
     the_state().record(call);
-    TAV_RETURN_IF_FAILED(prepared_failure(call));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(call));
     return make_instance<T>(riid, out);
 }
 
@@ -43,21 +77,29 @@ constexpr class_entry classes[] = {
 }  // namespace tav::sim
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* reserved) {
-    if (reason == DLL_PROCESS_ATTACH) tav::module::set_instance(instance);
+    if (reason == DLL_PROCESS_ATTACH) tav::sim::module::set_instance(instance);
     if (reason == DLL_PROCESS_DETACH && !reserved) tav::sim::forget_playback_class();
     return TRUE;
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
-    return tav::get_class_object(tav::sim::classes, clsid, riid, out);
+    using namespace tav::sim;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    for (const class_entry& entry : classes) {
+        if (*entry.clsid != clsid) continue;
+        return guarded([&] { return make<class_object>(entry.make)->QueryInterface(riid, out); });
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return tav::can_unload_now(); }
+// No object and no class-object lock left.
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return tav::sim::module::count() == 0 ? S_OK : S_FALSE; }
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
-    return tav::sim::register_simulator(tav::module::instance());
+    return tav::sim::register_simulator(tav::sim::module::instance());
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-    return tav::sim::unregister_simulator(tav::module::instance());
+    return tav::sim::unregister_simulator(tav::sim::module::instance());
 }

@@ -6,7 +6,7 @@
 
 #include <oaidl.h>
 
-#include "framework/implements.h"
+#include "simulator/com/object.h"
 
 #include <span>
 #include <string_view>
@@ -25,7 +25,7 @@ const VARIANT* argument_at(const DISPPARAMS* params, UINT index) noexcept;
 UINT argument_count(const DISPPARAMS* params) noexcept;
 
 template <class Derived, class... Interfaces>
-class named_dispatch : public implements<Derived, Interfaces...> {
+class named_dispatch : public com_object<Derived, Interfaces...> {
 public:
     STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
         if (!count) return E_POINTER;

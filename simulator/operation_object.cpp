@@ -1,6 +1,6 @@
 #include "simulator/operation_object.h"
 
-#include "framework/variant.h"
+#include "simulator/com/values.h"
 #include "simulator/controller_interface.h"
 #include "simulator/failure.h"
 #include "simulator/log_text.h"
@@ -24,7 +24,7 @@ HRESULT operation_core::start(const VARIANT& options, LONG* result) noexcept {
     } catch (...) {
     }
     if (result) *result = 0;
-    TAV_RETURN_IF_FAILED(prepared_failure(L"Start"));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Start"));
     if (!the_state().autoplay.empty()) return play(number_, the_state().autoplay);
     return S_OK;
 }
@@ -36,7 +36,7 @@ HRESULT operation_core::set_priority(LONG priority, LONG window, LONG* result) n
     } catch (...) {
     }
     if (result) *result = 0;
-    TAV_RETURN_IF_FAILED(prepared_failure(L"Priority"));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Priority"));
     if (priority < 1 || priority > 3) return fail(E_INVALIDARG, L"The priority must be 1, 2 or 3");
     return S_OK;
 }

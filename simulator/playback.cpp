@@ -1,7 +1,6 @@
 #include "simulator/playback.h"
 
-#include "framework/error.h"
-#include "framework/implements.h"
+#include "simulator/com/object.h"
 #include "simulator/events.h"
 #include "simulator/failure.h"
 #include "simulator/state.h"
@@ -44,7 +43,7 @@ void deliver(operation_core& op, const script_step& step) noexcept {
         case script_step::kind::done: raise_done(op, step.value); break;
         case script_step::kind::error: raise_error(op, step.value); break;
     }
-    clear_error_info();  // nobody is there to read it
+    SetErrorInfo(0, nullptr);  // nobody is there to read it
 }
 
 void take_step(HWND window) noexcept {

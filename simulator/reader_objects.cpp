@@ -1,8 +1,7 @@
 #include "simulator/reader_objects.h"
 
-#include "framework/bstr.h"
-#include "framework/error.h"
 #include "sdk/identifiers.h"
+#include "simulator/com/values.h"
 #include "simulator/failure.h"
 
 #include <olectl.h>
@@ -11,7 +10,7 @@ namespace tav::sim {
 namespace {
 
 // Walks a copy of the list's serials; holds the list while it lives.
-class reader_enumerator final : public implements<reader_enumerator, IEnumVARIANT> {
+class reader_enumerator final : public com_object<reader_enumerator, IEnumVARIANT> {
 public:
     reader_enumerator(IUnknown* list, const std::vector<std::wstring>& serials, size_t position = 0)
         : list_(com_ptr<IUnknown>::from(list)), serials_(serials), position_(position) {}
@@ -96,7 +95,7 @@ STDMETHODIMP reader_entry_object::serial(BSTR* out) noexcept {
     the_state().record(L"Serial");
     if (!out) return E_POINTER;
     *out = nullptr;
-    TAV_RETURN_IF_FAILED(prepared_failure(L"Serial"));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Serial"));
     *out = SysAllocStringLen(serial_.data(), static_cast<UINT>(serial_.size()));
     return *out ? S_OK : fail(E_OUTOFMEMORY, L"Out of memory");
 }

@@ -1,6 +1,6 @@
 #include "simulator/sample_image.h"
 
-#include "framework/variant.h"
+#include "simulator/com/values.h"
 #include "simulator/failure.h"
 #include "simulator/log_text.h"
 

@@ -5,7 +5,7 @@
 // Apartment-threaded like the SDK it stands in for: one thread uses it.
 #include <windows.h>
 
-#include "framework/variant.h"
+#include "simulator/com/values.h"
 #include "simulator/script.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "simulator/template_object.h"
 
-#include "framework/safearray.h"
+#include "simulator/com/values.h"
 #include "simulator/controller_interface.h"
 #include "simulator/failure.h"
 #include "simulator/log_text.h"
@@ -47,11 +47,11 @@ STDMETHODIMP template_object::import_bytes(VARIANT bytes, LONG* result) noexcept
     } catch (...) {
     }
     if (result) *result = 0;
-    TAV_RETURN_IF_FAILED(prepared_failure(L"Import"));
+    TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Import"));
     SAFEARRAY* array = byte_array(bytes);
     if (!array || SafeArrayGetDim(array) != 1) return fail(DISP_E_TYPEMISMATCH, L"Import takes an array of bytes");
     safearray_lock lock(array);
-    TAV_RETURN_IF_FAILED(lock.status());
+    TAV_SIM_RETURN_IF_FAILED(lock.status());
     const std::span<const BYTE> data(lock.data<const BYTE>(), array->rgsabound[0].cElements);
     const auto finger = finger_of(data);
     if (!finger) return fail(e_not_a_template, L"The bytes are not a fingerprint template");
