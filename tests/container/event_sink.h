@@ -2,13 +2,14 @@
 // A host's event sink for a control's dispinterface: counts what arrives and
 // can run host code from inside the event (unadvise, release the control).
 #include "framework/error.h"
-#include "tests/support/untyped_dispatch.h"
+#include "framework/implements.h"  // make
+#include "host_support/untyped_dispatch.h"
 
 #include <functional>
 
 namespace tav::testing {
 
-class event_sink final : public support::untyped_dispatch<event_sink> {
+class event_sink final : public host::untyped_dispatch<event_sink> {
 public:
     explicit event_sink(REFIID events) noexcept : events_(events) {}
 
@@ -17,14 +18,6 @@ public:
     UINT last_argument_count = 99;
     std::function<void()> on_event;
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override {
-        if (out && riid == events_) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return untyped_dispatch::QueryInterface(riid, out);
-    }
     STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                         UINT*) noexcept override {
         ++received;
@@ -32,6 +25,11 @@ public:
         last_argument_count = params ? params->cArgs : 0;
         if (on_event) on_event();
         return S_OK;
+    }
+
+protected:
+    void* query_more(REFIID riid) noexcept override {
+        return riid == events_ ? static_cast<IDispatch*>(this) : nullptr;
     }
 
 private:

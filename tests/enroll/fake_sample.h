@@ -4,7 +4,8 @@
 // whatever value the test gives it (no object, an object without
 // IPictureDisp, an empty reference).
 #include "framework/error.h"
-#include "tests/support/untyped_dispatch.h"
+#include "framework/implements.h"  // make
+#include "host_support/untyped_dispatch.h"
 #include "framework/variant.h"
 
 #include <string>
@@ -12,13 +13,13 @@
 
 namespace tav::enroll {
 
-class fake_sample final : public support::untyped_dispatch<fake_sample> {
+class fake_sample final : public host::untyped_dispatch<fake_sample> {
 public:
     explicit fake_sample(unique_variant picture) noexcept : picture_(std::move(picture)) {}
 
     std::vector<std::wstring> calls;
 
-    static std::span<const support::dispatch_name> names() noexcept { return table; }
+    static std::span<const host::dispatch_name> names() noexcept { return table; }
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                         UINT*) noexcept override {
         if (id < 1 || id > 4) return DISP_E_MEMBERNOTFOUND;
@@ -30,7 +31,7 @@ public:
 private:
     static constexpr const wchar_t* members[] = {L"PictureOrientation", L"PictureWidth", L"PictureHeight",
                                                  L"Picture"};
-    static constexpr support::dispatch_name table[] = {
+    static constexpr host::dispatch_name table[] = {
         {members[0], 1}, {members[1], 2}, {members[2], 3}, {members[3], 4}};
     unique_variant picture_;
 };

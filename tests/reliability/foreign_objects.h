@@ -4,7 +4,7 @@
 // record information that owns nothing.
 #include "framework/implements.h"
 #include "framework/variant.h"
-#include "tests/support/untyped_dispatch.h"
+#include "host_support/untyped_dispatch.h"
 
 #include <oaidl.h>
 
@@ -12,7 +12,7 @@ namespace tav::reliability {
 
 // Answers a read of its value (DISPID_VALUE) with a copy of value; every
 // other call is an unknown member.
-class foreign_dispatch final : public support::untyped_dispatch<foreign_dispatch> {
+class foreign_dispatch final : public host::untyped_dispatch<foreign_dispatch> {
 public:
     explicit foreign_dispatch(unique_variant value) noexcept : value_(std::move(value)) {}
 

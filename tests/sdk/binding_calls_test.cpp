@@ -4,7 +4,8 @@
 #include "sdk/calls.h"
 #include "simulator/controller_interface.h"
 #include "simulator_session.h"
-#include "tests/support/untyped_dispatch.h"
+#include "framework/implements.h"  // make
+#include "host_support/untyped_dispatch.h"
 
 #include <functional>
 #include <string>
@@ -209,10 +210,10 @@ TEST_F(binding_call, SamplePropertiesAreSetByNameThenThePictureRead) {
 }
 
 // Answers "Picture" with whatever the test puts there.
-struct picture_answer final : support::untyped_dispatch<picture_answer> {
+struct picture_answer final : host::untyped_dispatch<picture_answer> {
     unique_variant value;
-    static std::span<const support::dispatch_name> names() noexcept {
-        static constexpr support::dispatch_name table[] = {{L"Picture", 1}};
+    static std::span<const host::dispatch_name> names() noexcept {
+        static constexpr host::dispatch_name table[] = {{L"Picture", 1}};
         return table;
     }
     STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) noexcept override {

@@ -13,13 +13,14 @@
 #include <olectl.h>
 
 #include "framework/com_ptr.h"
-#include "tests/support/untyped_dispatch.h"
+#include "framework/implements.h"  // make
+#include "host_support/untyped_dispatch.h"
 
 #include <functional>
 
 namespace tav::support {
 
-class done_sink final : public untyped_dispatch<done_sink> {
+class done_sink final : public host::untyped_dispatch<done_sink> {
 public:
     explicit done_sink(REFIID events) noexcept : events_(events) {}
 
