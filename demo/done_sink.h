@@ -7,31 +7,30 @@
 #include <ocidl.h>
 
 #include "demo/com.h"
+#include "host_support/untyped_dispatch.h"
 
 namespace tav::demo {
 
-class done_sink final : public IDispatch {
+class done_sink final : public host::untyped_dispatch<done_sink> {
 public:
     explicit done_sink(REFIID events) noexcept : events_(events) {}
-    done_sink(const done_sink&) = delete;
-    done_sink& operator=(const done_sink&) = delete;
 
     int count() const noexcept { return count_; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** out) noexcept override;
-    STDMETHODIMP_(ULONG) AddRef() noexcept override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() noexcept override;
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override;
-    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) noexcept override;
+    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) noexcept override {
+        if (member == 1) ++count_;
+        return S_OK;
+    }
 
 private:
-    ~done_sink() = default;
+    ~done_sink() override = default;
+
+    // The connection point asks for its event interface by its own IID.
+    void* query_more(REFIID riid) noexcept override {
+        return riid == events_ ? static_cast<IDispatch*>(this) : nullptr;
+    }
 
     IID events_;
-    ULONG refs_ = 1;
     int count_ = 0;
 };
 
