@@ -42,8 +42,8 @@ if [ ! -f "$WINEPREFIX/.tav-demo-ready" ]; then
   rm -rf "$WINEPREFIX"
   cp -a "$TAV_CLEAN_PREFIX" "$WINEPREFIX"
   rm -f "$WINEPREFIX/.tav-ready"
-  wine reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f </dev/null >/dev/null 2>&1 || true
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+  "$launch" --bits 64 reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f </dev/null >/dev/null 2>&1 || true
+  "$launch" --bits 64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
   wineserver -w  # the registry is written, and no process keeps the null driver loaded
   touch "$WINEPREFIX/.tav-demo-ready"
 fi

@@ -52,7 +52,26 @@ case "$bits" in
   *)  loader=wine ;;
 esac
 
+# One of Wine's own programs, named bare (regsvr32, cscript, msiexec, reg): a
+# loader handed a bare name has start.exe look it up and create it, the same
+# second process creation as above. Named by its full Windows path in the
+# folder of its bitness, the loader starts it itself.
 name=${TAV_TEST_NAME:-$(basename "$1")}
+program=$1
+case "$program" in
+  */*|*\\*) ;;
+  *)
+    folder=""
+    case "$bits" in 64) folder=system32 ;; 32) folder=syswow64 ;; esac
+    file=$program
+    case "$file" in *.*) ;; *) file=$file.exe ;; esac
+    if [ -n "$folder" ] && [ -f "${WINEPREFIX:-$HOME/.wine}/drive_c/windows/$folder/$file" ]; then
+      program="C:\\windows\\$folder\\$file"
+    fi ;;
+esac
+shift
+set -- "$program" "$@"
+
 log=${TAV_LAUNCH_LOG:-/dev/null}
 # What Wine prints when the process never ran the program. Wine may print such a
 # line for a helper process of its own too, so a program that wrote anything

@@ -21,9 +21,9 @@ pass() { passes=$((passes + 1)); }
 
 # A key that does not exist exports as an empty file.
 export_classes() {
-  "$launcher" reg export 'HKLM\Software\Classes' "$folder/$1-machine.reg" /y /reg:64 </dev/null >/dev/null 2>&1 ||
+  "$launcher" --bits 64 reg export 'HKLM\Software\Classes' "$folder/$1-machine.reg" /y /reg:64 </dev/null >/dev/null 2>&1 ||
     : >"$folder/$1-machine.reg"
-  "$launcher" reg export 'HKCU\Software\Classes' "$folder/$1-user.reg" /y /reg:64 </dev/null >/dev/null 2>&1 ||
+  "$launcher" --bits 64 reg export 'HKCU\Software\Classes' "$folder/$1-user.reg" /y /reg:64 </dev/null >/dev/null 2>&1 ||
     : >"$folder/$1-user.reg"
 }
 text() { iconv -f UTF-16 -t UTF-8 "$folder/$1.reg" | tr -d '\r'; }

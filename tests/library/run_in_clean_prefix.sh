@@ -11,7 +11,7 @@ private_prefix "$folder"
 
 # A key that does not exist exports as an empty file.
 export_key() {
-  "$launch" reg export "$1" "$2" /y /reg:64 </dev/null >/dev/null 2>&1 || : >"$2"
+  "$launch" --bits 64 reg export "$1" "$2" /y /reg:64 </dev/null >/dev/null 2>&1 || : >"$2"
 }
 export_classes() {
   export_key 'HKLM\Software\Classes' "$folder/$1-machine.reg"
@@ -27,7 +27,7 @@ script=$(winepath -w "$folder/nothing.vbs" 2>/dev/null)
 
 # Every Windows user has a classes key; a new Wine prefix has none until
 # something writes there.
-"$launch" reg add 'HKCU\Software\Classes' /f </dev/null >/dev/null 2>&1
+"$launch" --bits 64 reg add 'HKCU\Software\Classes' /f </dev/null >/dev/null 2>&1
 
 export_classes before
 status=0

@@ -15,7 +15,7 @@ done
 [ $# -gt 0 ] && shift
 source "$(dirname "${BASH_SOURCE[0]}")/private_prefix.sh"
 private_prefix "$folder"
-"$launch" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null
+"$launch" --bits 64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null
 for server in "${servers[@]}"; do
   "$launch" --bits-of "$server" regsvr32 /s "$server" </dev/null
 done

@@ -17,12 +17,13 @@ pe() { printf 'MZ%58s\x40\x00\x00\x00PE\x00\x00'"$2" "" >"$work/$1"; }
 pe x64.exe '\x64\x86'
 pe x86.exe '\x4c\x01'
 
-# The stand-in: records the loader it was given, then for its first $fail_first
+# The stand-in: records the loader and the program it was given, then for its first $fail_first
 # calls says what Wine says when the process never ran, and after that plays
 # the program: $say on stdout, exit $exit_with.
 cat >"$work/loader" <<'SH'
 #!/usr/bin/env bash
 echo "$1" >>"$work/loaders"
+echo "$2" >>"$work/programs"
 calls=$(( $(cat "$work/calls" 2>/dev/null || echo 0) + 1 )); echo $calls >"$work/calls"
 if [ "$calls" -le "$fail_first" ]; then
   echo "Application could not be started, or no application associated with the specified file."
@@ -37,8 +38,8 @@ chmod +x "$work/loader"
 # run <fail_first> <status> <say> <launcher arguments...>: sets rc, out, err, log, calls
 run() {
   local fail_first=$1 status=$2 say=$3; shift 3
-  rm -f "$work/calls" "$work/loaders"; : >"$work/log"
-  work=$work fail_first=$fail_first exit_with=$status say=$say TAV_LAUNCH_THROUGH=$work/loader \
+  rm -f "$work/calls" "$work/loaders" "$work/programs"; : >"$work/log"
+  WINEPREFIX=$work/prefix work=$work fail_first=$fail_first exit_with=$status say=$say TAV_LAUNCH_THROUGH=$work/loader \
     TAV_LAUNCH_LOG=$work/log TAV_TEST_NAME=some_test "$launch" "$@" >"$work/out" 2>"$work/err"
   rc=$?; out=$(cat "$work/out"); err=$(cat "$work/err"); log=$(cat "$work/log")
   calls=$(cat "$work/calls" 2>/dev/null || echo 0)
@@ -53,6 +54,22 @@ for c in "x64.exe|--|wine64" "x86.exe|--|wine" "prog|--bits 64|wine64" "prog|--b
   # shellcheck disable=SC2086
   run 0 0 "" $options "$program"
   check "loader for $c" [ "$(cat "$work/loaders")" = "/usr/lib/wine/$loader" ]
+done
+
+# Wine's own programs named bare go by their full path in the folder of their
+# bitness, so that the loader starts them itself, not through start.exe; what
+# is no program of that folder, or any path, is passed on as given.
+mkdir -p "$work/prefix/drive_c/windows/system32" "$work/prefix/drive_c/windows/syswow64"
+touch "$work/prefix/drive_c/windows/system32/regsvr32.exe" "$work/prefix/drive_c/windows/syswow64/regsvr32.exe" \
+      "$work/prefix/drive_c/windows/system32/reg.exe"
+for c in 'regsvr32|--bits 64|C:\windows\system32\regsvr32.exe' 'regsvr32|--bits 32|C:\windows\syswow64\regsvr32.exe' \
+         'reg.exe|--bits 64|C:\windows\system32\reg.exe' 'reg|--bits 32|reg' 'regsvr32|--|regsvr32' \
+         'prog|--bits 64|prog' 'sub/regsvr32|--bits 64|sub/regsvr32'; do
+  IFS='|' read -r program options expected <<<"$c"
+  [ "$options" = "--" ] && options=""
+  # shellcheck disable=SC2086
+  run 0 0 "" $options "$program"
+  check "program for $c" [ "$(cat "$work/programs")" = "$expected" ]
 done
 
 # Started on the second try: said on stderr and logged once, the program's
