@@ -12,6 +12,10 @@
 # itself outside the cap). The last line
 # counts the starts that ran, those that failed with Wine's "ShellExecuteEx
 # failed", and any other failure, and the launcher's retries.
+# "bare-name" starts one of Wine's own programs (hostname) by its bare name
+# with the 64-bit loader, as the launcher once passed regsvr32 or cscript on
+# (the loader then has start.exe look it up and create it); "launcher-name"
+# hands the same bare name to the launcher with --bits 64.
 # "bare-desktop" and "held-desktop" start the desktop probe (the i686
 # tools/desktop_holder, which reports whether a top-level window can be made)
 # through the launcher, with a new server each round: "bare" lets the first
@@ -29,14 +33,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAV_BUILD:-$root/build}
 program=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/hostname.exe
 [ -f "$program" ] || { echo "no 64-bit Wine program at $program" >&2; exit 2; }
+warm_program=$program
 [ -d "$build/wineprefix-clean" ] || { echo "no clean prefix: run ./tav build first" >&2; exit 2; }
 
 case "$mode" in
   wine|launcher) ;;
+  bare-name|launcher-name) program=hostname ;;
   bare-desktop|held-desktop)
     program=$build/i686/tools/desktop_holder/desktop_holder.exe
     [ -f "$program" ] || { echo "no desktop probe at $program: run ./tav build first" >&2; exit 2; } ;;
-  *) echo "mode is wine, launcher, bare-desktop or held-desktop" >&2; exit 2 ;;
+  *) echo "mode is wine, launcher, bare-name, launcher-name, bare-desktop or held-desktop" >&2; exit 2 ;;
 esac
 source "$root/tools/hold_desktop.sh"
 
@@ -60,7 +66,7 @@ wineserver -p
 # Warm: the first start outside the cap (in the desktop modes, one that makes no window).
 case "$mode" in
   *-desktop) wine cmd /c exit </dev/null >/dev/null 2>&1 || true ;;
-  *) /usr/lib/wine/wine64 "$program" >/dev/null 2>&1 || true ;;
+  *) /usr/lib/wine/wine64 "$warm_program" >/dev/null 2>&1 || true ;;
 esac
 
 mkdir "$group"
@@ -84,8 +90,13 @@ for r in $(seq 1 "$rounds"); do
   fi
   starts=()
   for i in $(seq 1 "$parallel"); do
-    if [ "$mode" = wine ]; then
-      ( "$join" wine "$program" >"$scratch/out.$r.$i" 2>&1; echo $? >"$scratch/rc.$r.$i" ) &
+    if [ "$mode" = wine ] || [ "$mode" = bare-name ]; then
+      loader=wine; [ "$mode" = bare-name ] && loader=/usr/lib/wine/wine64
+      ( "$join" "$loader" "$program" >"$scratch/out.$r.$i" 2>&1; echo $? >"$scratch/rc.$r.$i" ) &
+      starts+=($!)
+    elif [ "$mode" = launcher-name ]; then
+      ( TAV_LAUNCH_THROUGH=$join "$root/tools/wine_launch.sh" --bits 64 "$program" </dev/null >"$scratch/out.$r.$i" 2>&1
+        echo $? >"$scratch/rc.$r.$i" ) &
       starts+=($!)
     else
       ( TAV_LAUNCH_THROUGH=$join "$root/tools/wine_launch.sh" "$program" </dev/null >"$scratch/out.$r.$i" 2>&1
