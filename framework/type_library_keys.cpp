@@ -131,34 +131,47 @@ std::wstring type_library_version_key(const GUID& library, WORD major, WORD mino
 
 }  // namespace
 
-void write_type_library_keys(HKEY classes, ITypeLib* library, const std::wstring& path) {
+type_library_rows type_library_entries(ITypeLib* library, std::wstring_view path,
+                                       std::optional<std::wstring_view> help_folder) {
     const library_attributes attributes(library);
-    const std::wstring version_path =
+    const std::wstring version =
         type_library_version_key(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum);
-    const bool new_version = !registry_key::open(classes, version_path);
-    const registry_key version = registry_key::create(classes, version_path);
-    unique_bstr doc;  // the version key is named by the library's doc string
-    check([&] { return library->GetDocumentation(-1, nullptr, doc.put(), nullptr, nullptr); });
-    if (doc.get()) version.set(L"", doc.view());
-    registry_key::create(version.get(), entry_key(*attributes, syskind_name(attributes->syskind)))
-        .set(L"", path);
-    registry_key::create(version.get(), L"FLAGS").set(L"", decimal_text(attributes->wLibFlags));
-    // Only a version key made now gets the help folder: an existing one keeps its own.
-    if (new_version) registry_key::create(version.get(), L"HELPDIR").set(L"", folder_of(path));
+    type_library_rows rows;
+    // The version key is named by the library's doc string, else by its name.
+    unique_bstr name, doc;
+    check([&] { return library->GetDocumentation(-1, name.put(), doc.put(), nullptr, nullptr); });
+    if (const unique_bstr& title = doc.get() ? doc : name; title.get())
+        rows.library.push_back({version, L"", std::wstring(title.view())});
+    rows.library.push_back(
+        {version + L"\\" + entry_key(*attributes, syskind_name(attributes->syskind)), L"", std::wstring(path)});
+    rows.library.push_back({version + L"\\FLAGS", L"", decimal_text(attributes->wLibFlags)});
+    if (help_folder) rows.library.push_back({version + L"\\HELPDIR", L"", std::wstring(*help_folder)});
 
     const std::wstring library_id = text_of(attributes->guid);
     const std::wstring library_version = hex(attributes->wMajorVerNum) + L"." + hex(attributes->wMinorVerNum);
     for (const automation_interface& i : automation_interfaces(library)) {
-        for (const REGSAM view : interface_views()) {
-            const registry_key key = registry_key::create(classes, interface_key(i.iid), view);
-            key.set(L"", i.name);
-            registry_key::create(key.get(), L"ProxyStubClsid", view).set(L"", i.proxy);
-            registry_key::create(key.get(), L"ProxyStubClsid32", view).set(L"", i.proxy);
-            const registry_key owner = registry_key::create(key.get(), L"TypeLib", view);
-            owner.set(L"", library_id);
-            owner.set(L"Version", library_version);
-        }
+        const std::wstring key = interface_key(i.iid);
+        rows.interfaces.push_back({key, L"", i.name});
+        rows.interfaces.push_back({key + L"\\ProxyStubClsid", L"", std::wstring(i.proxy)});
+        rows.interfaces.push_back({key + L"\\ProxyStubClsid32", L"", std::wstring(i.proxy)});
+        rows.interfaces.push_back({key + L"\\TypeLib", L"", library_id});
+        rows.interfaces.push_back({key + L"\\TypeLib", L"Version", library_version});
     }
+    return rows;
+}
+
+void write_type_library_keys(HKEY classes, ITypeLib* library, const std::wstring& path) {
+    const library_attributes attributes(library);
+    // Only a version key made now gets the help folder: an existing one keeps its own.
+    const bool new_version = !registry_key::open(
+        classes, type_library_version_key(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum));
+    const std::wstring folder = folder_of(path);
+    const type_library_rows rows =
+        type_library_entries(library, path, new_version ? std::optional<std::wstring_view>(folder) : std::nullopt);
+    for (const registry_entry& entry : rows.library) registry_key::create(classes, entry.key).set(entry.name, *entry.value);
+    for (const REGSAM view : interface_views())
+        for (const registry_entry& entry : rows.interfaces)
+            registry_key::create(classes, entry.key, view).set(entry.name, *entry.value);
 }
 
 void remove_type_library_keys(HKEY classes, ITypeLib* library) {

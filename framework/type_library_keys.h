@@ -10,12 +10,35 @@
 
 #include <oaidl.h>
 
+#include "framework/registration.h"
+
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tav {
 
-// Writes under classes what RegisterTypeLib writes for library, whose file is
-// path. Writing again changes nothing.
+// What RegisterTypeLib writes for library, whose file is path: the version
+// key TypeLib\{libid}\<version> with its file, FLAGS and (when one is given)
+// HELPDIR entries, and Interface\{iid} for each automation interface, in the
+// library's order. The installer packages author the same entries.
+struct type_library_rows {
+    std::vector<registry_entry> library;
+    std::vector<registry_entry> interfaces;  // in each registry view RegisterTypeLib writes them to
+
+    // Both, the library's first (one view, as an installer package authors them).
+    std::vector<registry_entry> all() const {
+        std::vector<registry_entry> entries = library;
+        entries.insert(entries.end(), interfaces.begin(), interfaces.end());
+        return entries;
+    }
+};
+type_library_rows type_library_entries(ITypeLib* library, std::wstring_view path,
+                                       std::optional<std::wstring_view> help_folder);
+
+// Writes those entries under classes, the help folder being the file's folder
+// for a version key made now. Writing again changes nothing.
 void write_type_library_keys(HKEY classes, ITypeLib* library, const std::wstring& path);
 
 // Removes what write_type_library_keys wrote for this architecture, and the

@@ -4,8 +4,8 @@
 #include "tests/support/built_library.h"
 
 #include "framework/com_ptr.h"
+#include "framework/type_library_keys.h"
 #include "library/library_description.h"
-#include "tools/package_rows/type_library_entries.h"
 #include "tools/package_rows/wix_rows.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST(PackageRows, TheControlsEntriesCarryTheRegistrationTable) {
 TEST(PackageRows, TheTypeLibraryEntriesCarryTheBuiltLibrarysIdentity) {
     com_ptr<ITypeLib> library;
     ASSERT_EQ(LoadTypeLibEx(support::built_library_path().c_str(), REGKIND_NONE, library.put()), S_OK);
-    const auto entries = tools::type_library_entries(*library.get(), L"[#Ocx]", L"[DIR]");
+    const auto entries = type_library_entries(library.get(), L"[#Ocx]", L"[DIR]").all();
 
     // Version 10.0 and the neutral locale, in hexadecimal as the keys are named.
     const std::wstring key = L"TypeLib\\{C22B258F-27E2-4A79-AA9D-D13F44A29AF3}\\a.0";

@@ -7,8 +7,8 @@
 // its folder; the rows refer to them.
 #include "framework/com_ptr.h"
 #include "framework/error.h"
+#include "framework/type_library_keys.h"
 #include "library/library_description.h"
-#include "tools/package_rows/type_library_entries.h"
 #include "tools/package_rows/wix_rows.h"
 
 #include <cstdio>
@@ -72,7 +72,7 @@ std::vector<tav::registry_entry> entries_of(const std::wstring& path, const std:
     if (FAILED(loaded)) throw failure{path + L" has no type library: " + described(loaded)};
     std::vector<tav::registry_entry> entries;
     const HRESULT hr = tav::guarded([&] {
-        entries = tav::tools::type_library_entries(*library.get(), file_reference, folder_reference);
+        entries = tav::type_library_entries(library.get(), file_reference, folder_reference).all();
         const tav::server_registration& server = tav::library::registration();
         for (const tav::control_class* control : server.controls) {
             for (auto& entry : tav::control_entries(server, *control, file_reference)) entries.push_back(std::move(entry));
