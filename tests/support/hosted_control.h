@@ -8,6 +8,7 @@
 #include "framework/face.h"
 #include "tests/support/atl_host.h"
 #include "tests/support/box_catcher.h"
+#include "tests/support/built_library.h"
 #include "tests/support/control_session.h"
 #include "tests/support/face_reading.h"
 
@@ -37,7 +38,9 @@ protected:
         control.reset();
         // The catcher closes every box, so one a control never shows must fail here.
         if constexpr (!Row::shows_message_boxes) {
-            EXPECT_TRUE(boxes.seen().empty()) << Row::name << " showed a message box";
+            for (const auto& box : boxes.seen())
+                ADD_FAILURE() << Row::name << " showed a message box: \"" << support::narrow(box.title) << "\", \""
+                              << support::narrow(box.text) << "\"";
         }
         control_session::TearDown();
     }
