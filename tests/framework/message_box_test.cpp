@@ -26,7 +26,8 @@ LRESULT CALLBACK watch(int code, WPARAM wparam, LPARAM lparam) {
         HWND box = reinterpret_cast<HWND>(wparam);
         wchar_t name[64] = {};
         GetClassNameW(box, name, 64);
-        if (std::wstring(name) == L"#32770") {
+        // Only this thread's boxes: Wine also calls the hook for another program's.
+        if (std::wstring(name) == L"#32770" && GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId()) {
             wchar_t buffer[256] = {};
             GetWindowTextW(box, buffer, 256);
             seen.title = buffer;

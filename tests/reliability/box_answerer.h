@@ -31,7 +31,8 @@ private:
             const HWND box = reinterpret_cast<HWND>(wparam);
             wchar_t name[16] = {};
             GetClassNameW(box, name, 16);
-            if (std::wstring_view(name) == L"#32770") {
+            // Only this thread's boxes: Wine also calls the hook for another program's.
+            if (std::wstring_view(name) == L"#32770" && GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId()) {
                 ++current_->answered_;
                 wchar_t text[256] = {};
                 GetDlgItemTextW(box, 0xFFFF, text, 256);

@@ -63,6 +63,9 @@ private:
     }
 
     void caught(HWND box) {
+        // Wine calls the hook for another program's box that takes the
+        // activation too: only this thread's own boxes are the control's.
+        if (GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId()) return;
         wchar_t name[64] = {};
         GetClassNameW(box, name, 64);
         if (std::wstring(name) != L"#32770") return;
