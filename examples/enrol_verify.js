@@ -27,7 +27,7 @@ try {
     var verdict = ver.Compare(stored, 0, level);   // 1: match, 0: no match
     WScript.Echo("Verdict: " + verdict);
 } catch (e) {
-    WScript.Echo("Compare failed: " + e.description + " (0x" + (e.number >>> 0).toString(16).toUpperCase() + ")");
+    WScript.Echo("Compare failed: " + describe(e));
 }
 reg.Remove();
 ver.Remove();
@@ -38,13 +38,18 @@ function makeControl(progid, prefix) {
     try {
         control = WScript.CreateObject(progid, prefix);
     } catch (e) {
-        failure = e.description + " (0x" + (e.number >>> 0).toString(16).toUpperCase() + ")";
+        failure = describe(e);
     }
     if (control === null) {
         WScript.Echo("Cannot create " + progid + ": " + failure);
         WScript.Quit(1);
     }
     return control;
+}
+
+// A failure's description and its code, as an HRESULT.
+function describe(e) {
+    return (e.description ? e.description + " " : "") + "(0x" + (e.number >>> 0).toString(16).toUpperCase() + ")";
 }
 
 function reg_Done() { heard = true; }

@@ -35,7 +35,7 @@ Function MakeControl(progid, prefix)
     Dim failure
     On Error Resume Next
     Set MakeControl = WScript.CreateObject(progid, prefix)
-    failure = Err.Description & " (0x" & Hex(Err.Number) & ")"
+    failure = Err.Description & " (error " & Err.Number & ", 0x" & Hex(Err.Number) & ")"
     If Err.Number = 0 Then Exit Function
     On Error GoTo 0
     WScript.Echo "Cannot create " & progid & ": " & failure
