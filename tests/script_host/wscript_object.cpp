@@ -78,9 +78,17 @@ STDMETHODIMP wscript_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPAR
             case id_sleep: return sleep(params);
             case id_quit: return quit(params);
             case id_arguments: {
-                if (!result) return S_OK;
-                V_VT(result) = VT_DISPATCH;
-                V_DISPATCH(result) = new arguments_object(run_.arguments);
+                ComPtr<IDispatch> arguments;
+                arguments.Attach(new arguments_object(run_.arguments));
+                // WScript.Arguments(0): the collection's default member, as
+                // automation gives a property that returns an object.
+                if (params && params->cArgs > 0)
+                    return arguments->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, info,
+                                             nullptr);
+                if (result) {
+                    V_VT(result) = VT_DISPATCH;
+                    V_DISPATCH(result) = arguments.Detach();
+                }
                 return S_OK;
             }
             case id_script_name: return answer_text(result, file_name(run_.script_path));
