@@ -38,6 +38,14 @@ end;
 var
   Form: TForm;
 
+// A failure's message and, for a COM failure, its code.
+function Describe(E: Exception): string;
+begin
+  Result := E.Message;
+  if E is EOleSysError then
+    Result := Trim(Format('%s (0x%.8X)', [Result, EOleSysError(E).ErrorCode]));
+end;
+
 // A control on the form, embedded and activated in place, with its Done heard by `flag`.
 function Place(Left, Width, Height: Integer; const ProgId: string; const Events: TGUID;
   Flag: TDoneFlag): TActiveXContainer;
@@ -47,7 +55,12 @@ begin
   Result := TActiveXContainer.Create(Form);   // its parent is its owner
   Result.SetBounds(Left, 8, Width, Height);
   Result.OleClassName := ProgId;
-  Result.Active := True;
+  try
+    Result.Active := True;
+  except
+    on E: Exception do
+      raise Exception.CreateFmt('Cannot create %s: %s', [ProgId, Describe(E)]);
+  end;
   Sink := TEventSink.Create(Form);
   Sink.OnInvoke := Flag.Invoked;
   Sink.Connect(Result.ComServer, Events);
@@ -107,7 +120,7 @@ begin
     except
       on E: Exception do
       begin
-        WriteLn(E.ClassName, ': ', E.Message);
+        WriteLn(Describe(E));
         ExitCode := 1;
       end;
     end;
