@@ -10,12 +10,13 @@ file) to play an enrollment of finger --enrol and a verification of finger
 the template's length, then the verdict (1 for the same finger, 0 for
 another) and, unless --no-score, the score.
 
-The expected values restate the virtual reader's documented behaviour rather
-than anything the example computes: a template of finger F is
-300 + (37 F mod 150) bytes, two characters a byte as TemplateText, and the
-matcher scores similarity / (1 + e^((level - 6) / 2.5)), rounded to two
-decimals, with similarity 97 for the same finger and 6 for another. The
-examples pass level 5.
+The expected values are computed here on their own from the simulated SDK's
+rules (simulator/template_bytes.cpp, simulator/matcher_object.cpp), never
+taken from an example's output: a template of finger F is 300 + (37 F mod 150)
+bytes, two characters a byte as TemplateText, and the matcher scores
+similarity / (1 + e^((level - 6) / 2.5)), rounded to two decimals, with
+similarity 97 for the same finger and 6 for another. The examples pass level
+5. Afterwards `tavsim status` must say that both operations were played.
 """
 import argparse
 import math
@@ -91,9 +92,13 @@ def main():
             failures.append("expected no score")
     elif verdict.group(2) is None or abs(float(verdict.group(2)) - score(same)) > 0.0005:
         failures.append(f"expected the score {score(same):.2f}")
+    status = subprocess.run([args.launcher, args.tavsim, "status"], env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=60)
+    if status.returncode != 0 or "every operation has played" not in status.stdout:
+        failures.append(f"the reader did not play both operations; tavsim status said:\n{status.stdout}")
     for failure in failures:
         print(f"FAILED: {failure}")
-    print(f"{3 - len(failures)} passed, {len(failures)} failed")
+    print(f"{4 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
