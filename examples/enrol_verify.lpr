@@ -114,7 +114,7 @@ begin
       Score := 0;
       Level := 5;   // the SDK's security level, passed on as it is
       Verdict := Ver.Compare(Stored, Score, Level);   // 1: match, 0: no match
-      WriteLn(Format('Verdict: %d, score %g', [Verdict, Score]));
+      WriteLn(Format('Verdict: %d, score %s', [Verdict, FloatToStr(Score)]));
       Reg.Remove;
       Ver.Remove;
     except

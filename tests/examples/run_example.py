@@ -90,8 +90,8 @@ def main():
     elif args.no_score:
         if verdict.group(2) is not None:
             failures.append("expected no score")
-    elif verdict.group(2) is None or abs(float(verdict.group(2)) - score(same)) > 0.0005:
-        failures.append(f"expected the score {score(same):.2f}")
+    elif verdict.group(2) != f"{score(same):.15g}":
+        failures.append(f"expected the score {score(same):.15g}, as a person would write it")
     status = subprocess.run([args.launcher, args.tavsim, "status"], env=env, stdin=subprocess.DEVNULL,
                             capture_output=True, text=True, timeout=60)
     if status.returncode != 0 or "every operation has played" not in status.stdout:
