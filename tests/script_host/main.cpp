@@ -90,7 +90,12 @@ int wmain(int argc, wchar_t** argv) {
 
     if (const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr))
         return fail(L"COM did not start", hr);
-    const int status = run_script(run, code);
+    int status = 1;
+    try {
+        status = run_script(run, code);
+    } catch (...) {
+        status = fail(L"out of memory", E_OUTOFMEMORY);
+    }
     CoUninitialize();
     return status;
 }

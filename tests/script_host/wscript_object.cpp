@@ -101,23 +101,19 @@ STDMETHODIMP wscript_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPAR
     }
 }
 
-HRESULT wscript_object::echo(const DISPPARAMS* params) noexcept {
-    try {
-        std::wstring line;
-        for (UINT i = 0; params && i < params->cArgs; ++i) {
-            unique_variant text;
-            if (const HRESULT hr = argument_as(params, i, VT_BSTR, text); FAILED(hr)) return hr;
-            if (i > 0) line += L' ';
-            if (V_BSTR(&text.get())) line.append(V_BSTR(&text.get()), SysStringLen(V_BSTR(&text.get())));
-        }
-        write_line(line);
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
+HRESULT wscript_object::echo(const DISPPARAMS* params) {
+    std::wstring line;
+    for (UINT i = 0; params && i < params->cArgs; ++i) {
+        unique_variant text;
+        if (const HRESULT hr = argument_as(params, i, VT_BSTR, text); FAILED(hr)) return hr;
+        if (i > 0) line += L' ';
+        if (V_BSTR(&text.get())) line.append(V_BSTR(&text.get()), SysStringLen(V_BSTR(&text.get())));
     }
+    write_line(line);
+    return S_OK;
 }
 
-HRESULT wscript_object::create_object(const DISPPARAMS* params, VARIANT* result, EXCEPINFO* info) noexcept {
+HRESULT wscript_object::create_object(const DISPPARAMS* params, VARIANT* result, EXCEPINFO* info) {
     unique_variant name;
     if (const HRESULT hr = argument_as(params, 0, VT_BSTR, name); FAILED(hr)) return hr;
     const BSTR progid = V_BSTR(&name.get()) ? V_BSTR(&name.get()) : const_cast<BSTR>(L"");
@@ -146,7 +142,7 @@ HRESULT wscript_object::create_object(const DISPPARAMS* params, VARIANT* result,
     return S_OK;
 }
 
-HRESULT wscript_object::connect_object(const DISPPARAMS* params, EXCEPINFO* info) noexcept {
+HRESULT wscript_object::connect_object(const DISPPARAMS* params, EXCEPINFO* info) {
     unique_variant object;
     unique_variant prefix;
     if (const HRESULT hr = argument_as(params, 0, VT_DISPATCH, object); FAILED(hr)) return hr;
@@ -160,7 +156,7 @@ HRESULT wscript_object::connect_object(const DISPPARAMS* params, EXCEPINFO* info
     return S_OK;
 }
 
-HRESULT wscript_object::disconnect_object(const DISPPARAMS* params) noexcept {
+HRESULT wscript_object::disconnect_object(const DISPPARAMS* params) {
     unique_variant object;
     if (const HRESULT hr = argument_as(params, 0, VT_DISPATCH, object); FAILED(hr)) return hr;
     IUnknown* target = V_DISPATCH(&object.get());
@@ -168,7 +164,7 @@ HRESULT wscript_object::disconnect_object(const DISPPARAMS* params) noexcept {
     return S_OK;
 }
 
-HRESULT wscript_object::sleep(const DISPPARAMS* params) noexcept {
+HRESULT wscript_object::sleep(const DISPPARAMS* params) {
     unique_variant milliseconds;
     if (const HRESULT hr = argument_as(params, 0, VT_I4, milliseconds); FAILED(hr)) return hr;
     wait_with_messages(static_cast<DWORD>(std::max<LONG>(0, V_I4(&milliseconds.get()))), run_.quit);
@@ -176,7 +172,7 @@ HRESULT wscript_object::sleep(const DISPPARAMS* params) noexcept {
     return run_.quit ? e_quit : S_OK;
 }
 
-HRESULT wscript_object::quit(const DISPPARAMS* params) noexcept {
+HRESULT wscript_object::quit(const DISPPARAMS* params) {
     unique_variant code;
     const HRESULT given = argument_as(params, 0, VT_I4, code);
     if (FAILED(given) && given != DISP_E_PARAMNOTFOUND) return given;

@@ -21,12 +21,13 @@ public:
                         UINT*) noexcept override;
 
 private:
-    HRESULT echo(const DISPPARAMS* params) noexcept;
-    HRESULT create_object(const DISPPARAMS* params, VARIANT* result, EXCEPINFO* info) noexcept;
-    HRESULT connect_object(const DISPPARAMS* params, EXCEPINFO* info) noexcept;
-    HRESULT disconnect_object(const DISPPARAMS* params) noexcept;
-    HRESULT sleep(const DISPPARAMS* params) noexcept;
-    HRESULT quit(const DISPPARAMS* params) noexcept;
+    // Each may throw std::bad_alloc; Invoke turns it into E_OUTOFMEMORY.
+    HRESULT echo(const DISPPARAMS* params);
+    HRESULT create_object(const DISPPARAMS* params, VARIANT* result, EXCEPINFO* info);
+    HRESULT connect_object(const DISPPARAMS* params, EXCEPINFO* info);
+    HRESULT disconnect_object(const DISPPARAMS* params);
+    HRESULT sleep(const DISPPARAMS* params);
+    HRESULT quit(const DISPPARAMS* params);
 
     session& run_;
 };
