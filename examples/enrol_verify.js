@@ -28,6 +28,7 @@ try {
     WScript.Echo("Verdict: " + verdict);
 } catch (e) {
     WScript.Echo("Compare failed: " + describe(e));
+    WScript.Quit(1);
 }
 reg.Remove();
 ver.Remove();
