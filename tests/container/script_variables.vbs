@@ -126,7 +126,7 @@ number = Err.Number
 Check "a text over the codec's limit overflows (6)", number = 6
 Check "and leaves the score variable as it was", Same(score, "kept")
 
-' The README's sample, its Compare line as written there.
+' A host's Compare line as the README's examples write it.
 Dim message
 score = 0
 level = 5
@@ -137,7 +137,7 @@ If ver.Compare(stored, score, level) = 1 Then
 Else
     message = "No match"
 End If
-Check "the README's sample says the exact score (" & message & ")", Err.Number = 0 And message = "Match, score 12.75"
+Check "a host's Compare line says the exact score (" & message & ")", Err.Number = 0 And message = "Match, score 12.75"
 
 Err.Clear
 Set ver = Nothing
