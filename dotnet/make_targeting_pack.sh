@@ -3,7 +3,11 @@
 # which the package source here does not serve, from the Windows Desktop runtime
 # pack, which it does.
 #   make_targeting_pack.sh <packs folder> <net8.0 | net10.0 | exact version>
+#   make_targeting_pack.sh <extracted runtime pack folder> <packs folder>
 # A framework name stands for the version this SDK expects for <name>-windows.
+# The second form takes a runtime pack already in the package cache
+# (microsoft.windowsdesktop.app.runtime.win-x64/<version>) and makes the pack
+# of its version.
 # The packs folder gets links to the SDK's own packs beside the stand-in, so
 # that it can be the SDK's NetCoreTargetingPackRoot (dotnet/Directory.Build.props
 # sets it from TavPacksRoot). The runtime pack comes through NuGet, into
@@ -15,9 +19,14 @@
 set -euo pipefail
 fail() { echo "make_targeting_pack.sh: $*" >&2; exit 1; }
 [ $# -eq 2 ] || fail "usage: make_targeting_pack.sh <packs folder> <net8.0 | net10.0 | version>"
-root=$1 wanted=$2
-[ -n "${NUGET_PACKAGES:-}" ] || fail "NUGET_PACKAGES is not set: source dotnet/env.sh first"
 command -v dotnet >/dev/null || fail "dotnet is not on PATH"
+given_runtime=""
+if [ -f "$1/data/RuntimeList.xml" ]; then
+  given_runtime=$(cd "$1" && pwd) root=$2 wanted=$(basename "$given_runtime")
+else
+  root=$1 wanted=$2
+  [ -n "${NUGET_PACKAGES:-}" ] || fail "NUGET_PACKAGES is not set: source dotnet/env.sh first"
+fi
 
 sdk_dir=$(dotnet --list-sdks | awk -v v="$(dotnet --version)" '$1 == v { gsub(/[][]/, "", $2); print $2 "/" v }')
 [ -d "$sdk_dir" ] || fail "cannot find the folder of SDK $(dotnet --version)"
@@ -50,7 +59,7 @@ if [ -f "$stamp" ] && [ -z "$(find -L "$pack/ref" -type l 2>/dev/null)" ]; then
   exit 0
 fi
 
-runtime=$NUGET_PACKAGES/microsoft.windowsdesktop.app.runtime.win-x64/$version
+runtime=${given_runtime:-$NUGET_PACKAGES/microsoft.windowsdesktop.app.runtime.win-x64/$version}
 if [ ! -f "$runtime/data/RuntimeList.xml" ]; then
   download=$root/.download-$version
   mkdir -p "$download"
