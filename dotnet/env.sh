@@ -9,6 +9,11 @@ export NUGET_PACKAGES=$tav_dotnet_home/packages
 export NUGET_HTTP_CACHE_PATH=$tav_dotnet_home/http-cache
 export NUGET_PLUGINS_CACHE_PATH=$tav_dotnet_home/plugins-cache
 export NUGET_SCRATCH=$tav_dotnet_home/scratch
+# NuGet's lock files go to the temporary folder, its migration marker to the
+# user's data folder: both here too.
+export TMPDIR=$tav_dotnet_home/tmp
+export XDG_DATA_HOME=$tav_dotnet_home/share
+mkdir -p "$TMPDIR" "$XDG_DATA_HOME"
 export DOTNET_NOLOGO=1
 export DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
 export DOTNET_CLI_TELEMETRY_OPTOUT=1
