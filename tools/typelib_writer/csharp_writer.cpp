@@ -145,6 +145,8 @@ void check_properties_unique(const td::type& t) {
             unsupported("a property with both get and put (" + narrow(m.name) + ")");
 }
 
+// Not [PreserveSig]: a failed HRESULT becomes a COMException that carries the
+// control's error information, and the retval becomes the method's result.
 void write_interop_member(std::string& out, const td::member& m) {
     const std::string name = identifier(m.name);
     if (m.invoke == INVOKE_FUNC) {
@@ -264,7 +266,8 @@ void write_wrapper(std::string& out, const td::library& library, const td::type&
     out += "    public class " + wrapper + " : AxHost\n    {\n";
     out += "        private " + ocx_type + "? ocx;\n";
     out += "        private EventSink? sink;\n";
-    out += "        private ConnectionPointCookie? cookie;\n\n";
+    out += "        private ConnectionPointCookie? cookie;\n";
+    out += "        private Exception? eventsFailure;\n\n";
     out += "        public " + wrapper + "() : base(\"" + clsid + "\")\n        {\n        }\n\n";
 
     for (const td::member& m : events.members) {
@@ -281,13 +284,22 @@ void write_wrapper(std::string& out, const td::library& library, const td::type&
         "        // AxHost calls it once the control exists; the typed view is the same runtime\n"
         "        // callable wrapper that AxHost releases when it lets the control go.\n"
         "        protected override void AttachInterfaces() => ocx = (" + ocx_type + "?)GetOcx();\n\n"
-        "        // A connection that fails to advise throws: a form that never hears Done is not\n"
-        "        // something to find out later.\n"
+        "        // AxHost swallows what CreateSink throws. A control whose events could not be\n"
+        "        // connected would never raise Done, so the failure is kept and every member\n"
+        "        // reports it.\n"
         "        protected override void CreateSink()\n"
         "        {\n"
-        "            var receiver = new EventSink(this);\n"
-        "            cookie = new ConnectionPointCookie(GetOcx()!, receiver, typeof(" + events_type + "));\n"
-        "            sink = receiver;\n"
+        "            try\n"
+        "            {\n"
+        "                var receiver = new EventSink(this);\n"
+        "                cookie = new ConnectionPointCookie(GetOcx()!, receiver, typeof(" + events_type + "));\n"
+        "                sink = receiver;\n"
+        "                eventsFailure = null;\n"
+        "            }\n"
+        "            catch (Exception e)\n"
+        "            {\n"
+        "                eventsFailure = e;\n"
+        "            }\n"
         "        }\n\n"
         "        // AxHost calls it as the control leaves the running state, on Dispose among others.\n"
         "        protected override void DetachSink()\n"
@@ -305,8 +317,12 @@ void write_wrapper(std::string& out, const td::library& library, const td::type&
         "            base.Dispose(disposing);\n"
         "            if (disposing) ocx = null;\n"
         "        }\n\n"
-        "        private " + ocx_type + " Attached(string member, ActiveXInvokeKind kind) =>\n"
-        "            ocx ?? throw new InvalidActiveXStateException(member, kind);\n\n";
+        "        private " + ocx_type + " Attached(string member, ActiveXInvokeKind kind)\n"
+        "        {\n"
+        "            if (eventsFailure is not null)\n"
+        "                throw new InvalidOperationException(\"The " + name + " control's events could not be connected\", eventsFailure);\n"
+        "            return ocx ?? throw new InvalidActiveXStateException(member, kind);\n"
+        "        }\n\n";
 
     out += "        /// <summary>Receives the control's events; made and connected by the wrapper only.</summary>\n";
     out += "        [ComVisible(true), ClassInterface(ClassInterfaceType.None), EditorBrowsable(EditorBrowsableState.Never)]\n";
@@ -315,9 +331,17 @@ void write_wrapper(std::string& out, const td::library& library, const td::type&
     out += "            internal EventSink(" + wrapper + " owner) => this.owner = owner;\n\n";
     out += "            // A control that still calls after the connection ended reaches nothing.\n";
     out += "            internal void Forget() => owner = null;\n\n";
+    // A handler's exception would otherwise go back to the control as a failed
+    // call and vanish; WinForms reports it as it reports one from a Click handler.
     for (const td::member& m : events.members) {
         const std::string event = identifier(m.name);
-        out += "            public void " + event + "() => owner?.On" + event + "(EventArgs.Empty);\n";
+        out += "            public void " + event + "()\n            {\n";
+        out += "                try\n                {\n";
+        out += "                    owner?.On" + event + "(EventArgs.Empty);\n";
+        out += "                }\n";
+        out += "                catch (Exception e)\n                {\n";
+        out += "                    Application.OnThreadException(e);\n";
+        out += "                }\n            }\n";
     }
     out += "        }\n    }\n\n";
 }
