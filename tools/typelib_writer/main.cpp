@@ -1,6 +1,8 @@
 // Build step: writes the type library of this architecture, the interfaces
 // header and the interface-identifier resources, all from one description.
-//   typelib_writer <tavlayer.tlb> <tavlayer.h> <interface_ids.rc>
+// and the C# sources of the .NET interop assemblies.
+//   typelib_writer <tavlayer.tlb> <tavlayer.h> <interface_ids.rc> <interop.cs> <winforms.cs>
+#include "tools/typelib_writer/csharp_writer.h"
 #include "tools/typelib_writer/header_writer.h"
 #include "tools/typelib_writer/interface_id_resources.h"
 #include "tools/typelib_writer/type_library_writer.h"
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -39,8 +42,8 @@ bool write_if_changed(const char* path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: typelib_writer <type library> <header> <resource script>\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: typelib_writer <type library> <header> <resource script> <interop.cs> <winforms.cs>\n");
         return 2;
     }
     const auto& library = tav::type_description::tavlayer;
@@ -55,6 +58,16 @@ int main(int argc, char** argv) {
     if (!write_if_changed(argv[2], tav::tools::header_text(library)) ||
         !write_if_changed(argv[3], tav::tools::interface_id_resources(library))) {
         std::fprintf(stderr, "typelib_writer: cannot write %s or %s\n", argv[2], argv[3]);
+        return 1;
+    }
+    try {
+        if (!write_if_changed(argv[4], tav::tools::csharp_interop_text(library)) ||
+            !write_if_changed(argv[5], tav::tools::csharp_winforms_text(library))) {
+            std::fprintf(stderr, "typelib_writer: cannot write %s or %s\n", argv[4], argv[5]);
+            return 1;
+        }
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "typelib_writer: %s\n", e.what());
         return 1;
     }
     return 0;
