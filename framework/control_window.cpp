@@ -82,6 +82,8 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
         case WM_PAINT:
             control.paint(window);
             return 0;
+        case WM_GETOBJECT:
+            return control.accessibility_.answer(window, wparam, lparam);
         case WM_NCDESTROY:
             // Also when the container destroys its own window, and ours with it, first.
             control.window_destroyed(window);
@@ -93,6 +95,7 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
 
 void control_base::window_destroyed(HWND window) noexcept {
     buffer_.reset();  // also when destroy_window() has let go of window_ first
+    accessibility_.disconnect();
     if (window_ == window) window_ = nullptr;
 }
 
