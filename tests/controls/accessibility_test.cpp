@@ -2,9 +2,10 @@
 // of the reader's own, the tree of the control's client object (names,
 // roles, states, values) after each step of an enrollment and a
 // verification, and the WinEvents each step raises, in order, each resolved
-// to the child it names. Then what a reader holding an object finds once the
-// control is gone, late binding through IAccessible's IDispatch, and where
-// the children lie on screen.
+// to the child it names; the same tree read from other processes, of this
+// build's bitness and of the other one's. Then what a reader holding an
+// object finds once the control is gone, late binding through IAccessible's
+// IDispatch, and where the children lie on screen.
 #include "framework/twips.h"
 #include "tests/support/control_rows.h"
 #include "tests/support/hosted_control.h"
@@ -12,6 +13,8 @@
 
 #include <oleacc.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,6 +158,80 @@ TYPED_TEST(accessibility, AReaderFollowsEachStepInTheTreeAndInTheEventsItHears) 
         EXPECT_EQ(events.take(), this->events_of(s.events, tree));
         EXPECT_EQ(support::read_client_tree(this->window), tree);
     }
+}
+
+// This test program again, as a reader in a process of its own: it reads the
+// tree of the window TAV_READ_WINDOW names into the file TAV_READ_INTO.
+TEST(ReaderProcess, ReadsTheTreeOfTheWindowItIsGiven) {
+    const char* window = std::getenv("TAV_READ_WINDOW");
+    const char* into = std::getenv("TAV_READ_INTO");
+    if (!window || !into) GTEST_SKIP() << "run by the tests below, in a process of its own";
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    const lines tree = support::read_client_tree(reinterpret_cast<HWND>(std::strtoull(window, nullptr, 10)));
+    CoUninitialize();
+    std::wofstream out(into, std::ios::binary);
+    for (const std::wstring& line : tree) out << line << L"\n";
+}
+
+// The tree as the program at `exe` reads it from its own process; empty when
+// there is no such program.
+lines tree_from_process(const std::wstring& exe, HWND window) {
+    if (GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES) return {};
+    wchar_t folder[MAX_PATH];
+    wchar_t file[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    GetTempFileNameW(folder, L"acc", 0, file);
+    SetEnvironmentVariableW(L"TAV_READ_WINDOW", std::to_wstring(reinterpret_cast<UINT_PTR>(window)).c_str());
+    SetEnvironmentVariableW(L"TAV_READ_INTO", file);
+    std::wstring command = L"\"" + exe + L"\" --gtest_brief=1 --gtest_filter=ReaderProcess.*";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;  // its report goes to the file alone
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    SetEnvironmentVariableW(L"TAV_READ_WINDOW", nullptr);
+    SetEnvironmentVariableW(L"TAV_READ_INTO", nullptr);
+    lines tree;
+    if (!started) {
+        tree.push_back(L"not started");
+    } else {
+        if (!support::pump_until(process.hProcess)) tree.push_back(L"did not finish");
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        std::wifstream in(file, std::ios::binary);
+        for (std::wstring line; std::getline(in, line);) tree.push_back(line);
+    }
+    DeleteFileW(file);
+    return tree;
+}
+
+// This program, and the same test of the other build (i686 beside x86_64).
+std::vector<std::wstring> reader_programs() {
+    wchar_t own[MAX_PATH];
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path(own);
+    std::wstring other = path;
+    for (const auto& [mine, theirs] : {std::pair{L"\\i686\\", L"\\x86_64\\"}, std::pair{L"\\x86_64\\", L"\\i686\\"}}) {
+        const size_t at = path.rfind(mine);
+        if (at == std::wstring::npos) continue;
+        other = path.substr(0, at) + theirs + path.substr(at + wcslen(mine));
+        break;
+    }
+    return {path, other};
+}
+
+TYPED_TEST(accessibility, ReadersInOtherProcessesOfEitherBitnessReadTheSameTree) {
+    ASSERT_EQ(this->control->Create(), S_OK);
+    ASSERT_EQ(this->control->Run(), S_OK);
+    const step& sampled = enrollment<TypeParam>::steps[2];
+    ASSERT_EQ(this->sdk.sample(sampled.quality), S_OK);
+    const lines expected = this->tree_of(sampled.after);
+    const auto programs = reader_programs();
+    EXPECT_EQ(tree_from_process(programs[0], this->window), expected) << "this build's bitness";
+    const lines other = tree_from_process(programs[1], this->window);
+    if (other.empty()) GTEST_SKIP() << "the other build's test is not there";
+    EXPECT_EQ(other, expected) << "the other bitness";
 }
 
 TYPED_TEST(accessibility, AnObjectHeldAfterTheControlIsGoneAnswersDisconnected) {
