@@ -146,6 +146,11 @@ protected:
 
 TYPED_TEST_SUITE(accessibility, support::both_controls, support::control_names);
 
+TEST(AccessibleInterface, TheIdentifierTheTestsAndTheLibraryUseIsIAccessiblesOwn) {
+    constexpr GUID iaccessible{0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+    EXPECT_TRUE(IsEqualGUID(support::iid_accessible(), iaccessible));
+}
+
 TYPED_TEST(accessibility, AReaderFollowsEachStepInTheTreeAndInTheEventsItHears) {
     support::event_recorder events(this->window);
     ASSERT_TRUE(events.hooked());
