@@ -154,8 +154,9 @@ inline std::wstring event_word(DWORD event) {
 // Records, in order, the object events raised for one window's client area,
 // each as `word child: description` of the object the event resolves to.
 // Like a screen reader, the hook only notes each event; the hook's thread
-// resolves them afterwards, in order (a reader that called back into the
-// control from inside the hook would stall Wine's delivery of the event).
+// resolves them afterwards, in order (resolving inside the hook waits for the
+// control's thread, and the hooks of later events run nested in that wait,
+// so they would be recorded out of order).
 class event_recorder {
 public:
     explicit event_recorder(HWND window) : window_(window) {
