@@ -350,5 +350,37 @@ TYPED_TEST(accessibility, EachChildLiesWhereItsElementIsOnScreen) {
                               L"1 2 0 none"}));
 }
 
+// A container that makes the control smaller than its face cuts the rest
+// off: RegTav 4000 twips wide loses its third and fourth boxes and
+// indicators, VerTav 1000 twips high its indicator and its label.
+template <class Row>
+struct cut_off;
+
+template <>
+struct cut_off<reg_tav_row> {
+    static constexpr SIZE size{267, 251};
+    static constexpr int children[] = {5, 6, 7, 8};
+};
+
+template <>
+struct cut_off<ver_tav_row> {
+    static constexpr SIZE size{130, 67};
+    static constexpr int children[] = {2, 3};
+};
+
+TYPED_TEST(accessibility, PartsAContainerCutsOffAreOffScreen) {
+    override_twips_per_pixel(15, 15);
+    ASSERT_EQ(this->control->Create(), S_OK);
+    ASSERT_EQ(this->control->Run(), S_OK);
+    com_ptr<IOleInPlaceObject> in_place;
+    ASSERT_EQ(this->control->QueryInterface(IID_IOleInPlaceObject, in_place.put_void()), S_OK);
+    const RECT position{0, 0, cut_off<TypeParam>::size.cx, cut_off<TypeParam>::size.cy};
+    ASSERT_EQ(in_place->SetObjectRects(&position, &position), S_OK);
+
+    lines expected = this->tree_of(enrollment<TypeParam>::steps[1].after);  // after Run
+    for (int child : cut_off<TypeParam>::children) expected[child] += L" offscreen";
+    EXPECT_EQ(support::read_client_tree(this->window), expected);
+}
+
 }  // namespace
 }  // namespace tav
