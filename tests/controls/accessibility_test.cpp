@@ -316,7 +316,7 @@ TYPED_TEST(accessibility, LateBoundReadersReachTheSameAnswersThroughIDispatch) {
                               enrollment<TypeParam>::control, this->sample_name(0, L"picture")}));
 }
 
-TYPED_TEST(accessibility, EachChildLiesWhereItsElementIsOnScreen) {
+TYPED_TEST(accessibility, EachChildLiesWhereItsElementIsOnScreenAndLeadsToItsNeighbours) {
     override_twips_per_pixel(15, 15);
     ASSERT_EQ(this->control->Create(), S_OK);
     ASSERT_EQ(this->control->Run(), S_OK);
@@ -343,11 +343,26 @@ TYPED_TEST(accessibility, EachChildLiesWhereItsElementIsOnScreen) {
         answers.push_back(place(1));  // the first box
         answers.push_back(place(2));  // its indicator
         answers.push_back(hit(60, 90) + L" " + hit(64, 200) + L" " + hit(3, 3) + L" " + hit(-5, -5));
+        const auto go = [&](LONG direction, LONG from) {
+            unique_variant to;
+            object->accNavigate(direction, unique_variant::of_i4(from).get(), to.put());
+            return to.type() == VT_I4 ? std::to_wstring(V_I4(&to.get())) : std::wstring(L"none");
+        };
+        answers.push_back(go(NAVDIR_FIRSTCHILD, CHILDID_SELF) + L" " + go(NAVDIR_LASTCHILD, CHILDID_SELF) + L" " +
+                          go(NAVDIR_NEXT, 1) + L" " + go(NAVDIR_PREVIOUS, 1));
+        com_ptr<IDispatch> parent;
+        object->get_accParent(parent.put());
+        com_ptr<IAccessible> parent_object;
+        HWND parent_window = nullptr;
+        if (parent) parent->QueryInterface(support::iid_accessible(), parent_object.put_void());
+        if (parent_object) WindowFromAccessibleObject(parent_object.get(), &parent_window);
+        answers.push_back(parent_window == this->window ? L"parent: the window's object" : L"parent: another");
     });
+    const std::wstring children = std::to_wstring(2 * TypeParam::boxes + 1);
     EXPECT_EQ(answers, (lines{L"0,0 " + std::to_wstring(TypeParam::face_width) + L"x" +
                                   std::to_wstring(TypeParam::face_height),
                               TypeParam::boxes == 4 ? L"8,8 121x177" : L"8,8 113x177", L"56,192 17x17",
-                              L"1 2 0 none"}));
+                              L"1 2 0 none", L"1 " + children + L" 2 none", L"parent: the window's object"}));
 }
 
 // A container that makes the control smaller than its face cuts the rest
