@@ -82,12 +82,12 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
         case WM_PAINT:
             control.paint(window);
             return 0;
-        case WM_GETOBJECT:
-            return control.accessibility_.answer(window, wparam, lparam);
         case WM_NCDESTROY:
             // Also when the container destroys its own window, and ours with it, first.
             control.window_destroyed(window);
             return 0;
+        case WM_GETOBJECT:
+            return control.accessibility_.answer(window, wparam, lparam);
         default:
             return DefWindowProcW(window, message, wparam, lparam);
     }
