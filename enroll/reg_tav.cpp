@@ -3,6 +3,7 @@
 #include "common/reader_enumeration.h"
 #include "common/sample_feedback.h"
 #include "common/template_text_com.h"
+#include "enroll/reg_tav_accessible.h"
 #include "enroll/reg_tav_face.h"
 #include "framework/class_object.h"
 #include "framework/error.h"
@@ -23,7 +24,7 @@ HRESULT create_reg_tav(REFIID riid, void** out) noexcept { return make_instance<
 
 // Its toolbox bitmap is resource 30001 of the library file (tavlayer.rc.in).
 const control_class reg_tav_class{&CLSID_RegTav, &create_reg_tav, &DIID___RegTav, L"tavlayer.RegTav",
-                                  control_misc_status, 30001};
+                                  control_misc_status, 30001, &reg_tav_accessible};
 
 reg_tav::reg_tav()
     : control(reg_tav_class, make_reg_tav_face()),

@@ -148,6 +148,7 @@ void control_base::face_changed(const twips_rect& area, int inset) noexcept {
         if (!IsRectEmpty(&pixels)) InvalidateRect(window_, &pixels, FALSE);
     }
     if (view_sink_) view_sink_->OnViewChange(DVASPECT_CONTENT, -1);
+    accessibility_.element_changed(window_, area);
 }
 
 }  // namespace tav

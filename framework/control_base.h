@@ -13,6 +13,7 @@
 #include <olectl.h>
 #include <oleidl.h>
 
+#include "framework/accessibility.h"
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
 #include "framework/control_class.h"
@@ -162,6 +163,7 @@ private:
     back_buffer buffer_;  // while the window exists
     bool ui_active_ = false;
     LONG frozen_events_ = 0;
+    control_accessibility accessibility_;  // after face_: it reads the face
 };
 
 // A control with the dual interface Dual (its default interface), on one

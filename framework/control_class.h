@@ -11,6 +11,8 @@
 
 namespace tav {
 
+struct accessible_layout;
+
 struct control_class {
     const CLSID* clsid;
     instance_maker make;        // a new instance, for the class object
@@ -18,6 +20,7 @@ struct control_class {
     std::wstring_view prog_id;  // also the class's name in component lists
     DWORD misc_status;          // OLEMISC_* for DVASPECT_CONTENT and every other aspect
     int toolbox_bitmap;         // bitmap resource of the module
+    const accessible_layout* accessible = nullptr;  // what its window tells assistive technology
 };
 
 // DllGetClassObject over the rows of a control library.

@@ -12,7 +12,8 @@ control_base::control_base(const control_class& row, const IID& dual, std::uniqu
       dual_(dual),
       face_(std::move(surface)),
       events_(*this, *row.events),
-      extent_{twips_to_himetric(face_->width()), twips_to_himetric(face_->height())} {
+      extent_{twips_to_himetric(face_->width()), twips_to_himetric(face_->height())},
+      accessibility_(*face_, row.accessible) {
     face_->set_observer(this);
 }
 

@@ -86,6 +86,8 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
             // Also when the container destroys its own window, and ours with it, first.
             control.window_destroyed(window);
             return 0;
+        case WM_GETOBJECT:
+            return control.accessibility_.answer(window, wparam, lparam);
         default:
             return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -93,6 +95,7 @@ LRESULT control_window_procedure(control_base& control, HWND window, UINT messag
 
 void control_base::window_destroyed(HWND window) noexcept {
     buffer_.reset();  // also when destroy_window() has let go of window_ first
+    accessibility_.disconnect();
     if (window_ == window) window_ = nullptr;
 }
 

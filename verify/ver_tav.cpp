@@ -8,6 +8,7 @@
 #include "framework/message_box.h"
 #include "sdk/calls.h"
 #include "sdk/identifiers.h"
+#include "verify/ver_tav_accessible.h"
 #include "verify/ver_tav_face.h"
 
 #include <string>
@@ -28,7 +29,7 @@ HRESULT create_ver_tav(REFIID riid, void** out) noexcept { return make_instance<
 
 // Its toolbox bitmap is resource 30000 of the library file (tavlayer.rc.in).
 const control_class ver_tav_class{&CLSID_VerTav, &create_ver_tav, &DIID___VerTav, L"tavlayer.VerTav",
-                                  control_misc_status, 30000};
+                                  control_misc_status, 30000, &ver_tav_accessible};
 
 ver_tav::ver_tav()
     : control(ver_tav_class, make_ver_tav_face()),

@@ -1,12 +1,15 @@
 // Soak: whole lives of both controls, over and over, as a host goes through
 // them (made, put in a container, Create and Run, samples, Done, the result
-// read, Remove, released), and a stream of sample pictures on one control
-// that stays alive. Afterwards nothing may be left alive and no measure may
+// read, Remove, released), a stream of sample pictures on one control
+// that stays alive, and screen readers reading live controls over and over. Afterwards nothing may be left alive and no measure may
 // have grown beyond its bound since the first 100 cycles.
 #include "tests/reliability/hosted_control.h"
 #include "tests/reliability/reliability_session.h"
 
 #include "framework/bstr.h"
+#include "framework/variant.h"
+
+#include <oleacc.h>
 
 #include <string>
 
@@ -212,6 +215,90 @@ TEST_F(Soak, SamplePicturesOnOneLiveControlOfEachKindDoNotAccumulate) {
     std::printf("  %ld samples on each in %lu ms\n", samples, static_cast<unsigned long>(GetTickCount() - start));
     EXPECT_EQ(failures.count(), 0);
     const std::string alive = still_alive(end);
+    EXPECT_TRUE(alive.empty()) << alive;
+}
+
+// A screen reader in this thread: every name and state of a control's client
+// object, which it then lets go. False when any is missing.
+bool read_aloud(const hosted_control& control) {
+    com_ptr<IAccessible> object;
+    const HWND own = support::control_window(control.unknown.get());
+    if (!own || FAILED(AccessibleObjectFromWindow(own, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  object.put_void())))
+        return false;
+    LONG count = 0;
+    bool read = object->get_accChildCount(&count) == S_OK && count > 0;
+    for (LONG child = 0; read && child <= count; ++child) {
+        const unique_variant id = unique_variant::of_i4(child);
+        unique_bstr name;
+        unique_variant state;
+        read = object->get_accName(id.get(), name.put()) == S_OK && !name.empty() &&
+               object->get_accState(id.get(), state.put()) == S_OK;
+    }
+    return read;
+}
+
+// The same hand-over through WM_GETOBJECT's answer with Wine's own object for
+// the window: what the system's part of a read costs, without the controls.
+bool hand_over_the_systems_object(const hosted_control& control) {
+    com_ptr<IAccessible> own;
+    CreateStdAccessibleObject(support::control_window(control.unknown.get()), OBJID_WINDOW, __uuidof(IAccessible),
+                              own.put_void());
+    if (!own) return false;
+    com_ptr<IAccessible> handed;
+    ObjectFromLresult(LresultFromObject(__uuidof(IAccessible), 0, own.get()), __uuidof(IAccessible), 0,
+                      handed.put_void());
+    return static_cast<bool>(handed);
+}
+
+// Readers read both controls again and again. Wine keeps heap for every
+// object handed over through WM_GETOBJECT's answer, its own objects too: the
+// growth over the reads may exceed what as many hand-overs of the system's
+// object add only within the usual bounds.
+TEST_F(Soak, ScreenReadersReadingLiveControlsLeaveNothingBehindButWhatWineKeepsPerHandOver) {
+    const long reads = settings().pick(300l, 3000l);
+    std::printf("soak readers: %ld reads of one RegTav and one VerTav\n", reads);
+    {
+        hosted_control reg_control;
+        hosted_control ver_control;
+        ASSERT_EQ(reg_control.open(library, reg_tav_class), S_OK);
+        ASSERT_EQ(ver_control.open(library, ver_tav_class), S_OK);
+        ASSERT_EQ(reg_control.as<_RegTav>()->Create(), S_OK);
+        ASSERT_EQ(ver_control.as<_VerTav>()->Create(), S_OK);
+        const auto read_both = [&](long count, auto read) {
+            for (long i = 0; i < count; ++i) {
+                note_progress("soak readers", i);
+                failures.check(read(reg_control) && read(ver_control), i, "a read fails");
+                if (i % 64 == 0) pump_messages();
+            }
+        };
+        read_both(100, read_aloud);
+        read_both(100, hand_over_the_systems_object);
+        const resource_figures baseline = figures();
+        print_figures("after the first 100", baseline);
+        read_both(reads, read_aloud);
+        const resource_figures read = figures();
+        print_figures("after the reads", read);
+        read_both(reads, hand_over_the_systems_object);
+        const resource_figures handed = figures();
+        print_figures("after as many hand-overs", handed);
+
+        // The reads' figures less what as many of the system's hand-overs added.
+        const auto less_the_systems = [](size_t before, size_t after_reads, size_t after_hand_overs) {
+            const size_t reads_added = after_reads > before ? after_reads - before : 0;
+            const size_t system_added = after_hand_overs > after_reads ? after_hand_overs - after_reads : 0;
+            return before + (reads_added > system_added ? reads_added - system_added : 0);
+        };
+        resource_figures beyond = read;
+        beyond.heap_bytes = less_the_systems(baseline.heap_bytes, read.heap_bytes, handed.heap_bytes);
+        beyond.private_bytes = less_the_systems(baseline.private_bytes, read.private_bytes, handed.private_bytes);
+        const std::string growth = growth_between(baseline, beyond);
+        EXPECT_TRUE(growth.empty()) << growth;
+        reg_control.close();
+        ver_control.close();
+    }
+    EXPECT_EQ(failures.count(), 0);
+    const std::string alive = still_alive(figures());
     EXPECT_TRUE(alive.empty()) << alive;
 }
 
