@@ -67,7 +67,7 @@ std::optional<described_operation> take_described_operation() noexcept {
     try {
         std::optional<described_operation> taken;
         // A clause whose taking is not recorded would play again at every start.
-        const bool recorded = with_described_play(L"an operation start", [&](const described_play& play, play_progress& progress) {
+        const auto take = [&](const described_play& play, play_progress& progress) {
             const auto& operations = play.value.operations;
             const long n = progress.next;
             if (n < 1 || static_cast<size_t>(n) > operations.size()) return;
@@ -76,8 +76,8 @@ std::optional<described_operation> take_described_operation() noexcept {
             if (progress.played.size() >= plays_kept) progress.played.erase(progress.played.begin());
             progress.played.push_back(std::to_wstring(n) + L" \"" + shown_clause(taken->text) + L"\" in " +
                                       this_process_now());
-        });
-        if (!recorded) taken.reset();
+        };
+        if (!with_described_play(L"an operation start", take)) taken.reset();
         return taken;
     } catch (...) {
         return std::nullopt;
