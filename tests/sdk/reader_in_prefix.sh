@@ -2,7 +2,8 @@
 # The virtual reader as its documentation tells a host developer to use it, in
 # a private copy of the clean prefix: regsvr32 refuses another server of the
 # SDK's classes and says so, /n /i:replace replaces it and says so, /u puts it
-# back; tavsim play with no TAVSIM_PLAY writes %LOCALAPPDATA%\tavsim\play.txt.
+# back, and tavsim register/unregister alike; tavsim play with no TAVSIM_PLAY
+# writes %LOCALAPPDATA%\tavsim\play.txt.
 #   reader_in_prefix.sh <work folder> <launcher> <tavsim.dll> <tavsim.exe>
 set -uo pipefail
 work=$1 launcher=$2 dll=$3 exe=$4
@@ -45,6 +46,21 @@ check "unregistering succeeds (status $status)" test "$status" -eq 0
 check "and says what it put back: $out" holds "$out" "put back the registration of the class Matcher"
 check "the other server is as it was" test "$(reg query "$matcher" /s)" = "$before"
 check "the simulator's own classes are gone" absent "$reader_list"
+
+# The same through tavsim.exe, which says it on its own console.
+tavsim() { "$launcher" "$exe" "$@" </dev/null 2>&1; }
+out=$(tavsim register); status=$?
+check "tavsim register over another server fails with 5 (status $status)" test "$status" -eq 5
+check "and says why: $out" holds "$out" "NOT registered: the class Matcher"
+check "and registers nothing" absent "$reader_list"
+out=$(tavsim register --replace); status=$?
+check "tavsim register --replace (status $status)" test "$status" -eq 0
+check "says what it replaced: $out" holds "$out" "REPLACED the registration of the class Matcher"
+out=$(tavsim unregister); status=$?
+check "tavsim unregister (status $status)" test "$status" -eq 0
+check "says what it put back: $out" holds "$out" "put back the registration of the class Matcher"
+check "the other server is as it was, again" test "$(reg query "$matcher" /s)" = "$before"
+check "and the simulator's classes are gone, again" absent "$reader_list"
 
 # With no TAVSIM_PLAY, the description goes to the user's local application data.
 out=$("$launcher" "$exe" play "pause 0; q0 done:1" </dev/null 2>&1); status=$?
