@@ -4,6 +4,8 @@
 // with CoCreateInstance(clsid_controller) or by the ProgID "tavsim.Controller".
 // All controllers of a process share one state: the readers, the call log,
 // the failures and answers prepared for the next calls, the event target.
+// It reaches only its own process; a host that never makes one is steered
+// from outside with tavsim play (described_start.h).
 #include <windows.h>
 
 #include <oaidl.h>

@@ -2,6 +2,7 @@
 // what to play, start by start, through the description file both read.
 #include "simulator/cli/commands.h"
 #include "simulator/cli/console.h"
+#include "simulator/cli/registering.h"
 
 #include <string>
 
@@ -11,6 +12,9 @@ constexpr wchar_t usage[] =
     L"usage: tavsim play \"<description>\"   what the virtual reader plays, start by start\n"
     L"       tavsim status                 the description, what plays next, any problem\n"
     L"       tavsim stop                   no description any more\n"
+    L"       tavsim register [--replace]   registers the tavsim.dll beside it (elevated on Windows);\n"
+    L"                                     --replace takes over classes another file is registered for\n"
+    L"       tavsim unregister             unregisters it, putting back what it replaced\n"
     L"A description: clauses separated by ';'\n"
     L"  readers S1,S2,...   the serials a new reader list enumerates (else it is empty)\n"
     L"  pause MS            the pause before each event of the operations after it (default 300)\n"
@@ -31,6 +35,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"status" && argc == 2) return status();
     if (command == L"stop" && argc == 2) return stop();
+    if (command == L"register" && argc == 2) return register_beside(false);
+    if (command == L"register" && argc == 3 && std::wstring(argv[2]) == L"--replace") return register_beside(true);
+    if (command == L"unregister" && argc == 2) return unregister_beside();
     if (command == L"help" || command == L"-h" || command == L"--help" || command == L"/?") {
         print(usage);
         return 0;
