@@ -153,7 +153,7 @@ STDMETHODIMP controller_object::AutoPlay(BSTR script) noexcept {
 }
 
 STDMETHODIMP controller_object::AutoPlayPause(LONG milliseconds) noexcept {
-    if (milliseconds < 0 || milliseconds > 60000) return fail(E_INVALIDARG, L"The pause lies between 0 and 60000 ms");
+    if (milliseconds < 0 || milliseconds > longest_pause_ms) return fail(E_INVALIDARG, L"The pause lies between 0 and 60000 ms");
     the_state().autoplay_pause_ms = milliseconds;
     return S_OK;
 }

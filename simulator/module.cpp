@@ -103,3 +103,9 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
     return tav::sim::unregister_simulator(tav::sim::module::instance());
 }
+
+// regsvr32 /n /i:replace tavsim.dll registers over another server; regsvr32 /u /n /i tavsim.dll unregisters.
+extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR command_line) {
+    return tav::sim::install_simulator(tav::sim::module::instance(), install != FALSE,
+                                       command_line ? command_line : L"");
+}

@@ -2,6 +2,7 @@
 
 #include "simulator/com/values.h"
 #include "simulator/controller_interface.h"
+#include "simulator/described_start.h"
 #include "simulator/failure.h"
 #include "simulator/log_text.h"
 #include "simulator/playback.h"
@@ -26,6 +27,7 @@ HRESULT operation_core::start(const VARIANT& options, LONG* result) noexcept {
     if (result) *result = 0;
     TAV_SIM_RETURN_IF_FAILED(prepared_failure(L"Start"));
     if (!the_state().autoplay.empty()) return play(number_, the_state().autoplay);
+    if (const auto described = take_described_operation()) return play(number_, described->steps, described->pause_ms);
     return S_OK;
 }
 

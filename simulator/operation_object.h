@@ -2,7 +2,8 @@
 // EnrollmentOp and VerifyCaptureOp: the same operation under two class and
 // interface identifiers, each sending events of its own source interface.
 // The start call ("Start") and the priority call ("Priority") are logged; a
-// start plays the AutoPlay script, if one is set.
+// start plays the AutoPlay script, if one is set, else the next clause of the
+// described play (described_start.h), if there is one.
 #include "sdk/identifiers.h"
 #include "sdk/interfaces.h"
 #include "simulator/connection_point.h"

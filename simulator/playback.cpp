@@ -16,6 +16,7 @@ constexpr UINT_PTR timer_id = 1;
 struct playback {
     long operation;
     std::vector<script_step> steps;
+    std::optional<long> pause_ms;
     size_t next = 0;
 };
 
@@ -27,8 +28,8 @@ std::map<HWND, playback>& playbacks() {
 
 ATOM window_class = 0;
 
-void schedule(HWND window) noexcept {
-    const long pause = the_state().autoplay_pause_ms;
+void schedule(HWND window, const playback& p) noexcept {
+    const long pause = p.pause_ms ? *p.pause_ms : the_state().autoplay_pause_ms;
     SetTimer(window, timer_id, pause > 0 ? static_cast<UINT>(pause) : USER_TIMER_MINIMUM, nullptr);
 }
 
@@ -54,7 +55,7 @@ void take_step(HWND window) noexcept {
     if (!op || p.next >= p.steps.size()) return end(window);
     const script_step step = p.steps[p.next++];
     const bool last = p.next >= p.steps.size();
-    if (!last) schedule(window);
+    if (!last) schedule(window, p);
     // The event may end this playback (its operation released, or started again).
     deliver(*op, step);
     if (last) {
@@ -85,7 +86,7 @@ bool ensure_class() noexcept {
 
 }  // namespace
 
-HRESULT play(long operation, const std::vector<script_step>& script) noexcept {
+HRESULT play(long operation, const std::vector<script_step>& script, std::optional<long> pause_ms) noexcept {
     stop_playback(operation);
     if (script.empty()) return S_OK;
     if (!ensure_class()) return fail(HRESULT_FROM_WIN32(GetLastError()), L"AutoPlay cannot register its window");
@@ -93,12 +94,12 @@ HRESULT play(long operation, const std::vector<script_step>& script) noexcept {
                                   nullptr);
     if (!window) return fail(HRESULT_FROM_WIN32(GetLastError()), L"AutoPlay cannot make its window");
     try {
-        playbacks().emplace(window, playback{operation, script});
+        const auto made = playbacks().emplace(window, playback{operation, script, pause_ms}).first;
+        schedule(window, made->second);
     } catch (...) {
         DestroyWindow(window);
         return fail(E_OUTOFMEMORY, L"Out of memory");
     }
-    schedule(window);
     return S_OK;
 }
 

@@ -7,11 +7,14 @@
 
 #include "simulator/script.h"
 
+#include <optional>
 #include <vector>
 
 namespace tav::sim {
 
-HRESULT play(long operation, const std::vector<script_step>& script) noexcept;
+// Without a pause of its own, each event waits AutoPlay's pause as it is then.
+HRESULT play(long operation, const std::vector<script_step>& script,
+             std::optional<long> pause_ms = std::nullopt) noexcept;
 void stop_playback(long operation) noexcept;
 void stop_all_playbacks() noexcept;
 bool playing() noexcept;

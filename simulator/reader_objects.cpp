@@ -2,6 +2,7 @@
 
 #include "sdk/identifiers.h"
 #include "simulator/com/values.h"
+#include "simulator/described_start.h"
 #include "simulator/failure.h"
 
 #include <olectl.h>
@@ -66,7 +67,7 @@ private:
 }  // namespace
 
 reader_list_object::reader_list_object()
-    : serials_(the_state().readers), events_(*identity(), *this, sdk::diid_reader_list_events) {}
+    : serials_(the_state().readers.empty() ? described_readers() : the_state().readers), events_(*identity(), *this, sdk::diid_reader_list_events) {}
 
 STDMETHODIMP reader_list_object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
                                         EXCEPINFO* info, UINT*) noexcept {

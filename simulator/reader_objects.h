@@ -1,6 +1,7 @@
 #pragma once
 // ReaderList, its enumerator and ReaderEntry. A new list holds the readers the
-// controller names at that moment; enumerating it ("Enumerate") yields one
+// controller names at that moment (when it names none, those of the described
+// play's readers clause, if any); enumerating it ("Enumerate") yields one
 // ReaderEntry per reader, whose serial getter ("Serial") answers its serial.
 #include "sdk/interfaces.h"
 #include "simulator/connection_point.h"

@@ -60,7 +60,6 @@ public:
 
     std::vector<script_step> autoplay;
     long autoplay_pause_ms = default_pause_ms;
-    static constexpr long default_pause_ms = 300;
 
     long delivered = 0;
     long samples_made = 0;
