@@ -45,15 +45,16 @@ std::wstring not_registered(const process_facts& process, const std::vector<foun
 
 std::wstring creation_advice(const process_facts& process, const control_findings& control, HRESULT hr,
                              bool by_prog_id) {
-    const auto read = read_by(process, control.servers);
+    const found_file* registration = used(process, control.servers);
     if (SUCCEEDED(hr)) {
-        if (!read.empty() && std::all_of(read.begin(), read.end(), [](const found_file& f) { return f.place.scope == scope::user; }))
+        if (registration && registration->place.scope == scope::user &&
+            !has_scope(of_own_bits(process, control.servers), scope::machine))
             return L"It can be created, from the registration for this user alone: an elevated host would not find it.";
         return L"It can be created.";
     }
     const std::wstring own_bits = bits_text(process.bits);
-    if (const found_file* missing = missing_file(read))
-        return L"The registered file " + missing->file.named +
+    if (registration && !registration->file.exists)
+        return L"The registered file " + registration->file.named +
                L" is missing (moved or deleted after registration): register tavlayer.ocx where it is now with " +
                regsvr32_for(process) + L", or repair the package.";
     switch (hr) {
@@ -93,9 +94,9 @@ std::wstring creation_advice(const process_facts& process, const control_finding
 std::wstring sdk_advice(const findings& all) {
     const process_facts& process = all.process;
     const std::wstring own_bits = bits_text(process.bits);
-    std::vector<found_file> read, every;
+    std::vector<found_file> read, every;  // the registrations COM uses; all there are
     for (const sdk_class_findings& c : all.sdk) {
-        for (const found_file& f : read_by(process, c.servers)) read.push_back(f);
+        if (const found_file* f = used(process, c.servers)) read.push_back(*f);
         for (const found_file& f : c.servers) every.push_back(f);
     }
     if (sdk_registered(all)) {
@@ -115,7 +116,7 @@ std::wstring sdk_advice(const findings& all) {
         unusable += unusable.empty() ? L"" : L", ";
         unusable += c.name;
     }
-    if (unusable.size() && !read.empty())
+    if (!unusable.empty() && !read.empty())
         return L"Only some of the SDK's classes are registered for " + own_bits + L" programs (not " + unusable +
                L"): reinstall the fingerprint SDK.";
     const std::wstring register_it = L"install the fingerprint SDK's " + own_bits +

@@ -26,12 +26,18 @@ std::vector<found_file> of_other_bits(const process_facts& process, const std::v
     return only(servers, [&](const found_file& f) { return f.place.bits != process.bits; });
 }
 
+const found_file* used(const process_facts& process, const std::vector<found_file>& servers) {
+    const found_file* chosen = nullptr;
+    for (const found_file& f : servers) {
+        if (!reads(process, f.place)) continue;
+        if (!chosen || f.place.scope == scope::user) chosen = &f;
+    }
+    return chosen;
+}
+
 bool usable(const process_facts& process, const std::vector<found_file>& servers) {
-    const auto read = read_by(process, servers);
-    // COM takes the user's registration over the machine's: the first one read decides.
-    const auto user = std::find_if(read.begin(), read.end(), [](const found_file& f) { return f.place.scope == scope::user; });
-    if (user != read.end()) return user->file.exists;
-    return !read.empty() && read.front().file.exists;
+    const found_file* f = used(process, servers);
+    return f && f->file.exists;
 }
 
 bool control_created(const control_findings& control) {

@@ -42,7 +42,11 @@ std::vector<found_file> read_by(const process_facts& process, const std::vector<
 std::vector<found_file> of_own_bits(const process_facts& process, const std::vector<found_file>& servers);
 std::vector<found_file> of_other_bits(const process_facts& process, const std::vector<found_file>& servers);
 
-// A class COM can load for this process: a registration it reads names a file that is there.
+// The registration COM uses for this process: the user's over the machine's,
+// where it reads the user's at all. Null when there is none it reads.
+const found_file* used(const process_facts& process, const std::vector<found_file>& servers);
+
+// A class COM can load for this process: the registration it uses names a file that is there.
 bool usable(const process_facts& process, const std::vector<found_file>& servers);
 
 bool control_created(const control_findings& control);

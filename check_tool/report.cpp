@@ -4,6 +4,7 @@
 #include "check_tool/hresult_text.h"
 #include "check_tool/output.h"
 #include "check_tool/sdk_classes.h"
+#include "check_tool/virtual_reader_play.h"
 #include "framework/guid_text.h"
 #include "library/library_description.h"
 #include "library/type_description.h"
@@ -67,9 +68,9 @@ void type_library_section(const findings& all) {
 void sdk_section(const findings& all) {
     say(L"Fingerprint SDK, for " + std::wstring(describe(all.process.bits)) + L" programs:");
     for (const sdk_class_findings& c : all.sdk) {
-        const auto read = read_by(all.process, c.servers);
+        const found_file* registration = used(all.process, c.servers);
         std::wstring line = L"  " + c.name + L" " + text_of(c.clsid) + L": ";
-        if (read.empty()) {
+        if (!registration) {
             line += L"not registered";
             const auto other = of_other_bits(all.process, c.servers);
             const auto ignored = of_own_bits(all.process, c.servers);
@@ -78,9 +79,16 @@ void sdk_section(const findings& all) {
             say(line);
             continue;
         }
-        say(line + describe(read.front().place) + L": " + with_owner(read.front().file));
+        say(line + describe(registration->place) + L": " + with_owner(registration->file));
     }
     say(L"  Advice: " + sdk_advice(all));
+    // What the virtual reader will play, when this program would use it.
+    const bool virtual_reader = std::any_of(all.sdk.begin(), all.sdk.end(), [&](const sdk_class_findings& c) {
+        const found_file* registration = used(all.process, c.servers);
+        return registration && is_virtual_reader(registration->file);
+    });
+    if (!virtual_reader) return;
+    for (const std::wstring& line : virtual_reader_play()) say(line);
 }
 
 void creation_line(const findings& all, const control_findings& c, std::wstring_view how, HRESULT hr, bool by_prog_id) {

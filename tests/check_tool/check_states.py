@@ -1,9 +1,10 @@
 """tavlayer-check in each state a host developer meets, one after another in
 one private prefix (run_in_clean_prefix.sh checks that every state was
 undone): nothing registered; only the other bitness; the library without the
-SDK; per machine; the file moved after registration; per user only; all well.
+SDK; per machine (and the virtual reader's play description, good and spoilt);
+the file moved after registration; per user only; all well.
   check_states.py --launcher tools/wine_launch.sh --tool tavlayer-check.exe
-                  --library OCX --simulator DLL --other-library OCX --other-simulator DLL
+                  --library OCX --simulator DLL --tavsim EXE --other-library OCX --other-simulator DLL
                   --work DIR
 Expectations are the controls' published identity (class identifiers,
 ProgIDs, version 7.0.0.14) and COM's own codes; prints what it saw and exits 1
@@ -51,13 +52,26 @@ class Checker:
         if status != 0:
             raise SystemExit("regsvr32 %s %s answered %d" % (" ".join(flags), library, status))
 
+    def play_file(self):
+        return os.path.join(self.args.work, "play.txt")
+
+    def environment(self):
+        return dict(os.environ, TAVSIM_PLAY=self.windows(self.play_file()))
+
+    def tavsim(self, *args):
+        status = subprocess.run([self.args.launcher, self.args.tavsim, *args], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.environment()).returncode
+        if status != 0:
+            raise SystemExit("tavsim %s answered %d" % (" ".join(args), status))
+
     def run_tool(self):
         out = subprocess.run([self.args.launcher, self.args.tool], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL)
+                             stderr=subprocess.DEVNULL, env=self.environment())
         return out.returncode, out.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
 
-    def state(self, name, exit_status, expectations):
-        """expectations: (what, regular expression matched against one line of the report)."""
+    def state(self, name, exit_status, expectations, absent=()):
+        """expectations: (what, regular expression one line of the report matches);
+        absent: the same for lines no line may match."""
         status, report = self.run_tool()
         lines = report.splitlines()
         faults = []
@@ -66,6 +80,9 @@ class Checker:
         for what, pattern in expectations:
             if not any(re.search(pattern, line) for line in lines):
                 faults.append("%s: no line matches %s" % (what, pattern))
+        for what, pattern in absent:
+            if any(re.search(pattern, line) for line in lines):
+                faults.append("%s: a line matches %s" % (what, pattern))
         print("=== %s: exit %d" % (name, status))
         print(report)
         if faults:
@@ -114,10 +131,13 @@ def sdk_lines(pattern):
 
 def main():
     p = argparse.ArgumentParser()
-    for option in ("--launcher", "--tool", "--library", "--simulator", "--other-library", "--other-simulator", "--work"):
+    for option in ("--launcher", "--tool", "--library", "--simulator", "--tavsim", "--other-library", "--other-simulator",
+                   "--work"):
         p.add_argument(option, required=True)
     args = p.parse_args()
     c = Checker(args)
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
     own = 64 if "x86_64" in os.path.realpath(args.library) else 32
     other = 32 if own == 64 else 64
     library, simulator = c.windows(args.library), c.windows(args.simulator)
@@ -134,7 +154,8 @@ def main():
             [("advice", r"^    Advice: tavlayer is not registered for %d-bit programs: install" % own),
              ("SDK advice", r"^  Advice: The fingerprint SDK is not registered for %d-bit programs" % own),
              ("result", r"^Result: RegTav cannot be created; VerTav cannot be created; the fingerprint SDK is not "
-                        r"registered for %d-bit programs\.$" % own)])
+                        r"registered for %d-bit programs\.$" % own)],
+            absent=[("play description without the virtual reader", r"^Virtual reader's play description")])
 
     c.regsvr32(args.other_library)
     c.regsvr32(args.other_simulator)
@@ -168,7 +189,20 @@ def main():
             [("advice", r"^    Advice: It can be created\.$"),
              ("SDK advice", r"^  Advice: Registered, by the virtual reader \(tavsim\.dll\)"),
              ("result", r"^Result: a %d-bit host can create both controls, and the fingerprint SDK is registered for "
-                        r"it\.$" % own)])
+                        r"it\.$" % own),
+             ("play description", r"^Virtual reader's play description: %s$" % re.escape(c.windows(c.play_file()))),
+             ("no play", r"^  none: a new reader list is empty")])
+
+    # What the virtual reader will play: a description tavsim wrote, then one
+    # spoilt by hand, which plays nothing and does not change the verdict.
+    c.tavsim("play", "readers A100-0001; pause 50; q3 q0 q0 q0 q0 done:7; q0 done:7; q0 done:3")
+    c.state("virtual reader told what to play", 0,
+            [("next play", r"^  next operation start plays 1 of 3: q3 q0 q0 q0 q0 done:7$")])
+    with open(c.play_file(), "w") as f:
+        f.write("readers A100-0001; q0 done:seven\n")
+    c.state("virtual reader's description spoilt by hand", 0,
+            [("problem", r"^  problem: position [0-9]+: .*\(the reader plays nothing from it\)$")])
+    c.tavsim("stop")
     c.regsvr32(args.library, "/u")
 
     # Registered from one folder, then moved to another.
