@@ -121,8 +121,8 @@ std::wstring sdk_advice(const findings& all) {
                L"): reinstall the fingerprint SDK.";
     const std::wstring register_it = L"install the fingerprint SDK's " + own_bits +
                                      L" runtime; to work without a reader, register the " + own_bits +
-                                     L" virtual reader (regsvr32 tavsim.dll). Until then the controls are created but "
-                                     L"Create fails.";
+                                     L" virtual reader (" + regsvr32_for(process) +
+                                     L" tavsim.dll). Until then the controls are created but Create fails.";
     return not_registered(process, every, L"The fingerprint SDK", register_it);
 }
 

@@ -88,6 +88,7 @@ void sdk_section(const findings& all) {
         return registration && is_virtual_reader(registration->file);
     });
     if (!virtual_reader) return;
+    say(L"");
     for (const std::wstring& line : virtual_reader_play()) say(line);
 }
 

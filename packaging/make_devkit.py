@@ -1,7 +1,8 @@
 """Writes the developer kit, a zip of what packaging/devkit/contents.txt lists,
 under one top folder named after the zip:
   make_devkit.py <source tree> <i686 build> <x86_64 build> <out.zip>
-Refuses, writing nothing, when any listed source is missing. The entries carry
+Refuses when any listed source is missing, naming each, and leaves no kit
+behind (not even an older one). The entries carry
 one fixed time, so the same inputs make the same zip."""
 import os
 import sys
@@ -95,6 +96,8 @@ def main(argv):
         files = kit_files(tree, {"i686": build32, "x86_64": build64})
     except Refused as e:
         print("make_devkit.py: %s" % e, file=sys.stderr)
+        if os.path.exists(out):
+            os.remove(out)  # an older kit must not pass for this one
         return 1
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     write(out, files)
