@@ -57,6 +57,11 @@ std::wstring creation_advice(const process_facts& process, const control_finding
         return L"The registered file " + registration->file.named +
                L" is missing (moved or deleted after registration): register tavlayer.ocx where it is now with " +
                regsvr32_for(process) + L", or repair the package.";
+    // Whatever code the loader gives for it (Windows and Wine differ).
+    const int own_module_bits = process.bits == bits::b64 ? 64 : 32;
+    if (registration && registration->file.module_bits && registration->file.module_bits != own_module_bits)
+        return L"The file registered for " + own_bits + L" programs, " + registration->file.named + L", is not a " +
+               own_bits + L" module: register each build of tavlayer.ocx with the regsvr32 of its own bitness.";
     switch (hr) {
         case REGDB_E_CLASSNOTREG:
             return not_registered(process, control.servers, L"tavlayer", L"install the tavlayer package for " + own_bits +
@@ -71,7 +76,7 @@ std::wstring creation_advice(const process_facts& process, const control_finding
                                   L" tavlayer.ocx as administrator.");
         case HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT):
             return L"The file registered for " + own_bits + L" programs is not a " + own_bits +
-                   L" module: register each build of tavlayer.ocx with the regsvr32 of its own bitness.";
+                   L" module: register the " + own_bits + L" tavlayer.ocx with " + regsvr32_for(process) + L".";
         case HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND):
         case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND):
         case HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND):

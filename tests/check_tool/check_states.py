@@ -2,7 +2,8 @@
 one private prefix (run_in_clean_prefix.sh checks that every state was
 undone): nothing registered; only the other bitness; the library without the
 SDK; per machine (and the virtual reader's play description, good and spoilt);
-the file moved after registration; per user only; all well.
+the other build's file registered in this build's view; the file moved after
+registration; per user only; all well.
   check_states.py --launcher tools/wine_launch.sh --tool tavlayer-check.exe
                   --library OCX --simulator DLL --tavsim EXE --other-library OCX --other-simulator DLL
                   --work DIR
@@ -51,6 +52,12 @@ class Checker:
                                 stderr=subprocess.DEVNULL).returncode
         if status != 0:
             raise SystemExit("regsvr32 %s %s answered %d" % (" ".join(flags), library, status))
+
+    def reg(self, *args):
+        status = subprocess.run([self.args.launcher, "--bits", "64", "reg", *args], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        if status != 0:
+            raise SystemExit("reg %s answered %d" % (" ".join(args), status))
 
     def play_file(self):
         return os.path.join(self.args.work, "play.txt")
@@ -203,6 +210,18 @@ def main():
     c.state("virtual reader's description spoilt by hand", 0,
             [("problem", r"^  problem: position [0-9]+: .*\(the reader plays nothing from it\)$")])
     c.tavsim("stop")
+
+    # The other build's file written into this build's registration, as a
+    # copied .reg file or a mistaken installer leaves it.
+    for clsid in (prog_clsid for _, prog_clsid in CONTROLS.values()):
+        c.reg("add", "HKLM\\Software\\Classes\\CLSID\\%s\\InprocServer32" % clsid, "/ve", "/d", other_library, "/f",
+              "/reg:%d" % own)
+    c.state("the other bitness's file in this view", 1,
+            [("other file", place("machine", own) + re.escape(other_library) + r": present, version .*a %d-bit module$"
+              % other)] +
+            [("%s not created" % name, r"^  %s by class identifier: 0x8007" % name) for name in CONTROLS] +
+            [("advice", r"^    Advice: The file registered for %d-bit programs, %s, is not a %d-bit module"
+              % (own, re.escape(other_library), own))])
     c.regsvr32(args.library, "/u")
 
     # Registered from one folder, then moved to another.
