@@ -16,6 +16,12 @@ std::wstring regsvr32_for(const process_facts& process) {
     return L"%SystemRoot%\\System32\\regsvr32.exe";
 }
 
+std::wstring register_tavlayer(const process_facts& process) {
+    const std::wstring own_bits = bits_text(process.bits);
+    return L"install the tavlayer package for " + own_bits + L" hosts, or run " + regsvr32_for(process) + L" on the " +
+           own_bits + L" tavlayer.ocx as administrator.";
+}
+
 const found_file* missing_file(const std::vector<found_file>& read) {
     const auto it = std::find_if(read.begin(), read.end(), [](const found_file& f) { return !f.file.exists; });
     return it == read.end() ? nullptr : &*it;
@@ -31,8 +37,9 @@ std::wstring not_registered(const process_facts& process, const std::vector<foun
     const auto own = of_own_bits(process, servers);
     const std::wstring own_bits = bits_text(process.bits);
     if (has_scope(own, scope::user) && !has_scope(own, scope::machine) && process.elevated.value_or(false))
-        return std::wstring(what) + L" is registered for this user alone, which an elevated program ignores: register it "
-               L"for the machine, or run the host without elevation.";
+        return std::wstring(what) +
+               L" is registered for this user alone, which an elevated program ignores: register it for the machine, "
+               L"or run the host without elevation.";
     if (own.empty() && !of_other_bits(process, servers).empty())
         return std::wstring(what) + L" is registered for " + bits_text(other(process.bits)) +
                L" programs only, and this is a " + own_bits + L" program: " + std::wstring(register_it);
@@ -64,16 +71,12 @@ std::wstring creation_advice(const process_facts& process, const control_finding
                own_bits + L" module: register each build of tavlayer.ocx with the regsvr32 of its own bitness.";
     switch (hr) {
         case REGDB_E_CLASSNOTREG:
-            return not_registered(process, control.servers, L"tavlayer", L"install the tavlayer package for " + own_bits +
-                                  L" hosts, or run " + regsvr32_for(process) + L" on the " + own_bits +
-                                  L" tavlayer.ocx as administrator.");
+            return not_registered(process, control.servers, L"tavlayer", register_tavlayer(process));
         case CO_E_CLASSSTRING:
             if (by_prog_id && SUCCEEDED(control.creation.by_class_id))
                 return L"The class is registered but its ProgID " + control.prog_id +
                        L" is not: register tavlayer.ocx again, so that hosts that create by name find it.";
-            return not_registered(process, control.servers, L"tavlayer", L"install the tavlayer package for " + own_bits +
-                                  L" hosts, or run " + regsvr32_for(process) + L" on the " + own_bits +
-                                  L" tavlayer.ocx as administrator.");
+            return not_registered(process, control.servers, L"tavlayer", register_tavlayer(process));
         case HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT):
             return L"The file registered for " + own_bits + L" programs is not a " + own_bits +
                    L" module: register the " + own_bits + L" tavlayer.ocx with " + regsvr32_for(process) + L".";

@@ -54,15 +54,16 @@ int module_bits_of(const std::wstring& path) {
     if (!file) return 0;
     IMAGE_DOS_HEADER dos{};
     DWORD read = 0;
-    if (!ReadFile(file.get(), &dos, sizeof dos, &read, nullptr) || read != sizeof dos || dos.e_magic != IMAGE_DOS_SIGNATURE ||
-        dos.e_lfanew <= 0)
+    if (!ReadFile(file.get(), &dos, sizeof dos, &read, nullptr) || read != sizeof dos ||
+        dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew <= 0)
         return 0;
     if (SetFilePointer(file.get(), dos.e_lfanew, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
     struct {
         DWORD signature;
         IMAGE_FILE_HEADER header;
     } nt{};
-    if (!ReadFile(file.get(), &nt, sizeof nt, &read, nullptr) || read != sizeof nt || nt.signature != IMAGE_NT_SIGNATURE)
+    if (!ReadFile(file.get(), &nt, sizeof nt, &read, nullptr) || read != sizeof nt ||
+        nt.signature != IMAGE_NT_SIGNATURE)
         return 0;
     switch (nt.header.Machine) {
         case IMAGE_FILE_MACHINE_I386: return 32;

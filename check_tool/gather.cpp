@@ -33,7 +33,8 @@ findings gather() {
         c.creation = create_control(c.clsid, c.prog_id);
         all.controls.push_back(std::move(c));
     }
-    all.type_library = type_library_files(*library.type_library, library.major, library.minor, all.process.windows_64bit);
+    all.type_library =
+        type_library_files(*library.type_library, library.major, library.minor, all.process.windows_64bit);
     for (const sdk_class& s : sdk_classes())
         all.sdk.push_back({std::wstring(s.name), *s.clsid, class_servers(*s.clsid, all.places)});
     return all;

@@ -74,8 +74,10 @@ void sdk_section(const findings& all) {
             line += L"not registered";
             const auto other = of_other_bits(all.process, c.servers);
             const auto ignored = of_own_bits(all.process, c.servers);
-            if (!ignored.empty()) line += L" where this program reads it (" + describe(ignored.front().place) + L" is ignored)";
-            else if (!other.empty()) line += L" (only in the " + describe(other.front().place) + L")";
+            if (!ignored.empty())
+                line += L" where this program reads it (" + describe(ignored.front().place) + L" is ignored)";
+            else if (!other.empty())
+                line += L" (only in the " + describe(other.front().place) + L")";
             say(line);
             continue;
         }
@@ -131,7 +133,8 @@ bool report(const findings& all, std::wstring_view own_version) {
         problems += L"the fingerprint SDK is not registered for " + own_bits + L" programs";
     }
     if (problems.empty()) {
-        say(L"Result: a " + own_bits + L" host can create both controls, and the fingerprint SDK is registered for it.");
+        say(L"Result: a " + own_bits +
+            L" host can create both controls, and the fingerprint SDK is registered for it.");
         return true;
     }
     say(L"Result: " + problems + L".");
