@@ -10,6 +10,15 @@
 namespace tav::sim {
 namespace {
 
+// The state file stays small whatever the description: it keeps the latest
+// plays only, each clause cut short.
+constexpr size_t plays_kept = 100;
+constexpr size_t clause_shown = 80;
+
+std::wstring shown_clause(const std::wstring& text) {
+    return text.size() <= clause_shown ? text : text.substr(0, clause_shown) + L"...";
+}
+
 void tell_debugger(const std::wstring& what) noexcept {
     try {
         OutputDebugStringW((L"tavsim: " + what + L"\n").c_str());
@@ -64,7 +73,9 @@ std::optional<described_operation> take_described_operation() noexcept {
             if (n < 1 || static_cast<size_t>(n) > operations.size()) return;
             taken = operations[static_cast<size_t>(n) - 1];
             progress.next = n + 1;
-            progress.played.push_back(std::to_wstring(n) + L" \"" + taken->text + L"\" in " + this_process_now());
+            if (progress.played.size() >= plays_kept) progress.played.erase(progress.played.begin());
+            progress.played.push_back(std::to_wstring(n) + L" \"" + shown_clause(taken->text) + L"\" in " +
+                                      this_process_now());
         });
         if (!recorded) taken.reset();
         return taken;

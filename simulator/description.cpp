@@ -39,6 +39,13 @@ std::vector<piece> tokens_of(piece clause) {
     return tokens;
 }
 
+// A token as a message quotes it: a long one cut short.
+std::wstring quoted(std::wstring_view token) {
+    constexpr size_t longest = 40;
+    if (token.size() <= longest) return L"\"" + std::wstring(token) + L"\"";
+    return L"\"" + std::wstring(token.substr(0, longest)) + L"...\"";
+}
+
 std::optional<long> whole_number(std::wstring_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
     long value = 0;
@@ -58,7 +65,7 @@ public:
         const std::vector<piece> tokens = tokens_of(c);
         if (tokens[0].text == L"readers") return readers(c, tokens[0]);
         if (tokens[0].text == L"pause") return pause(tokens);
-        return operation(c, tokens);
+        return operation(tokens);
     }
 
     // A pause sets what the operations after it wait: one must follow.
@@ -100,7 +107,7 @@ private:
         if (tokens.size() < 2) return wrong(tokens[0].at, L"pause needs a number of milliseconds (pause MS)");
         if (tokens.size() > 2) return wrong(tokens[2].at, L"pause takes one number; a ';' ends the clause");
         const auto ms = whole_number(tokens[1].text);
-        if (!ms) return wrong(tokens[1].at, L"\"" + std::wstring(tokens[1].text) + L"\" is no number of milliseconds");
+        if (!ms) return wrong(tokens[1].at, quoted(tokens[1].text) + L" is no number of milliseconds");
         if (*ms > longest_pause_ms) return wrong(tokens[1].at, L"the pause lies between 0 and 60000 ms");
         pause_ms_ = *ms;
         pause_at_ = tokens[0].at;
@@ -108,12 +115,13 @@ private:
         return true;
     }
 
-    bool operation(piece clause, const std::vector<piece>& tokens) {
-        described_operation op{{}, pause_ms_, std::wstring(clause.text)};
+    bool operation(const std::vector<piece>& tokens) {
+        described_operation op{{}, pause_ms_, {}};
         for (const piece& token : tokens) {
+            op.text += (op.text.empty() ? L"" : L" ") + std::wstring(token.text);
             if (!read_script_token(token.text, op.steps))
-                return wrong(token.at, L"cannot read \"" + std::wstring(token.text) +
-                                           L"\" (a clause is readers S1,S2,..., pause MS, or events: qN, sample, "
+                return wrong(token.at, L"cannot read " + quoted(token.text) +
+                                           L" (a clause is readers S1,S2,..., pause MS, or events: qN, sample, "
                                            L"done:F, error:C)");
         }
         out_.operations.push_back(std::move(op));

@@ -19,7 +19,7 @@ namespace tav::sim {
 struct described_operation {
     std::vector<script_step> steps;
     long pause_ms;
-    std::wstring text;  // the clause as written, for status and the reader's log
+    std::wstring text;  // its tokens, one blank between them, for status and the reader's log
 };
 
 struct description {

@@ -1,12 +1,13 @@
 #pragma once
-// Runs another program of this build to its end and gives back its exit code
-// and what it printed (stdout and stderr apart, through files, so that no
-// pipe can fill and stall it).
+// Runs other programs of this build to their end and gives back each one's
+// exit code and what it printed (stdout and stderr apart, through files, so
+// that no pipe can fill and stall it).
 #include <windows.h>
 
 #include "framework/unique_handle.h"
 
 #include <string>
+#include <vector>
 
 namespace tav::test {
 
@@ -29,38 +30,57 @@ inline std::string read_all(const std::wstring& path) {
     return bytes;
 }
 
-// Runs command_line; its output goes to scratch files in `folder`.
-inline finished run_child(std::wstring command_line, const std::wstring& folder, DWORD limit_ms = 60000) {
-    finished result;
-    const std::wstring out_path = folder + L"\\child.out";
-    const std::wstring err_path = folder + L"\\child.err";
-    {
+// Runs the command lines at once, each to its end; their output goes to
+// scratch files in `folder`.
+inline std::vector<finished> run_children(const std::vector<std::wstring>& command_lines, const std::wstring& folder,
+                                          DWORD limit_ms = 60000) {
+    struct running {
+        std::wstring out_path, err_path;
+        unique_kernel_handle process;
+    };
+    std::vector<running> started;
+    std::vector<finished> results(command_lines.size());
+    for (size_t i = 0; i < command_lines.size(); ++i) {
+        running r{folder + L"\\child" + std::to_wstring(i) + L".out", folder + L"\\child" + std::to_wstring(i) + L".err",
+                  unique_kernel_handle()};
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        unique_file out(CreateFileW(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
-        unique_file err(CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
-        if (!out || !err) return result;
+        unique_file out(CreateFileW(r.out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+        unique_file err(CreateFileW(r.err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &process))
-            return result;
-        const unique_kernel_handle thread(process.hThread);
-        const unique_kernel_handle child(process.hProcess);
-        if (WaitForSingleObject(child.get(), limit_ms) == WAIT_OBJECT_0)
-            GetExitCodeProcess(child.get(), &result.exit_code);
-        else
-            TerminateProcess(child.get(), 0xFFFFFFFF);
+        std::wstring line = command_lines[i];
+        if (out && err &&
+            CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+            const unique_kernel_handle thread(process.hThread);
+            r.process.reset(process.hProcess);
+        }
+        started.push_back(std::move(r));
     }
-    result.out = read_all(out_path);
-    result.err = read_all(err_path);
-    DeleteFileW(out_path.c_str());
-    DeleteFileW(err_path.c_str());
-    return result;
+    const DWORD start = GetTickCount();
+    for (size_t i = 0; i < started.size(); ++i) {
+        running& r = started[i];
+        if (r.process) {
+            const DWORD spent = GetTickCount() - start;
+            if (WaitForSingleObject(r.process.get(), spent < limit_ms ? limit_ms - spent : 0) == WAIT_OBJECT_0)
+                GetExitCodeProcess(r.process.get(), &results[i].exit_code);
+            else
+                TerminateProcess(r.process.get(), 0xFFFFFFFF);
+            r.process.reset();
+        }
+        results[i].out = read_all(r.out_path);
+        results[i].err = read_all(r.err_path);
+        DeleteFileW(r.out_path.c_str());
+        DeleteFileW(r.err_path.c_str());
+    }
+    return results;
+}
+
+inline finished run_child(const std::wstring& command_line, const std::wstring& folder, DWORD limit_ms = 60000) {
+    return run_children({command_line}, folder, limit_ms).front();
 }
 
 }  // namespace tav::test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,27 @@ TEST_F(described_play, AnEnrollmentThenVerificationsOfThatFingerAndAnotherInSepa
     const finished fourth = host(L"verify " + stored + L" 1500");
     EXPECT_EQ(fourth.exit_code, 1u) << fourth.out;
     EXPECT_TRUE(contains(fourth.out, "no Done")) << fourth.out;
+}
+
+TEST_F(described_play, HostsStartingAtOnceEachTakeAClauseOfTheirOwn) {
+    // Four processes making 250 starts each, as fast as they go, through 1000 clauses.
+    std::wstring description = L"pause 0";
+    for (int i = 1; i <= 1000; ++i) description += L"; q0 done:" + std::to_wstring(i);
+    play(description);
+    const std::wstring starts = L"\"" + folder_of_this_program() + L"\\reader_host.exe\" starts 250";
+    for (const finished& h : run_children({starts, starts, starts, starts}, folder_)) EXPECT_EQ(h.exit_code, 0u) << h.out;
+    const std::string state = state_bytes();
+    EXPECT_EQ(lines_starting(state, "next: "), std::vector<std::string>{"next: 1001"}) << "no clause taken twice";
+    const auto played = lines_starting(state, "played: ");
+    ASSERT_EQ(played.size(), 100u) << "the latest hundred kept";
+    std::set<std::string> processes;
+    for (size_t i = 0; i < played.size(); ++i) {
+        EXPECT_TRUE(played[i].starts_with("played: " + std::to_string(901 + i) + " \"q0 done:" + std::to_string(901 + i)))
+            << played[i];
+        const size_t from = played[i].find("(process");
+        processes.insert(played[i].substr(from, played[i].find(')', from) - from));
+    }
+    EXPECT_GT(processes.size(), 1u) << "the hosts took turns";
 }
 
 TEST_F(described_play, EachStartTakesTheNextClauseAndAStartThatPlaysAutoPlayTakesNone) {

@@ -33,6 +33,7 @@ TEST(description, ReadersPausesAndOperationsInTheirOrder) {
     EXPECT_EQ(d.operations[1].steps,
               (std::vector<script_step>{{kind::sample, 0}, {kind::error, -5}, {kind::done, -2}}));
     EXPECT_EQ(d.operations[1].pause_ms, 0) << "a pause holds for the operations after it";
+    EXPECT_EQ(d.operations[1].text, L"sample error:-5 done:-2") << "on one line, as the reader's log shows it";
     EXPECT_EQ(d.operations[2].pause_ms, 0);
 
     EXPECT_TRUE(read(L"readers R1").operations.empty()) << "readers alone";
@@ -70,6 +71,8 @@ TEST(description, TheFirstFaultAndWhereItIs) {
         {L"pause 60001; q0", 7, L"the pause lies between 0 and 60000 ms"},
         {L"pause 1000000000; q0", 7, L"\"1000000000\" is no number"},
         {L"q0 done:1; q1 done:x; q2 done:y", 15, L"cannot read \"done:x\""},
+        {L"q0 0123456789012345678901234567890123456789abc", 4,
+         L"cannot read \"0123456789012345678901234567890123456789...\""},
     };
     for (const malformed& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)));

@@ -3,8 +3,10 @@
 // got, so that a test can tell the virtual reader from outside what to play.
 //   reader_host enrol                 "serials <GetDeviceSerial>", "template <text>"
 //   reader_host verify <text> [ms]    "verdict <0|1> score <score>"
+//   reader_host starts <n>            n operation starts straight through the SDK, as fast as it goes
 // Exit code 0 when Done came within the time (15 s by default), 1 when not.
 #include "framework/bstr.h"
+#include "sdk/calls.h"
 #include "tests/support/atl_host.h"
 #include "tests/support/done_sink.h"
 
@@ -94,15 +96,21 @@ int wmain(int argc, wchar_t** argv) {
     bool arrived = false;
     if (mode == L"enrol") {
         arrived = hosted<_RegTav>(L"tavlayer.RegTav", DIID___RegTav, 546, 251, 15000, enrolled, L"");
+    } else if (mode == L"starts" && argc > 2) {
+        arrived = true;
+        for (int i = _wtoi(argv[2]); i > 0 && arrived; --i) {
+            com_ptr<sdk::enrollment_op> op;
+            arrived = SUCCEEDED(sdk::create_enrollment_op(op)) && SUCCEEDED(sdk::start(op.get()));
+        }
     } else if (mode == L"verify" && argc > 2) {
         const DWORD limit = argc > 3 ? static_cast<DWORD>(_wtoi(argv[3])) : 15000;
         arrived = hosted<_VerTav>(L"tavlayer.VerTav", DIID___VerTav, 130, 253, limit, verified, argv[2]);
     } else {
-        say(L"usage: reader_host enrol | verify <template text> [milliseconds]");
+        say(L"usage: reader_host enrol | verify <template text> [milliseconds] | starts <n>");
         OleUninitialize();
         return 2;
     }
-    if (!arrived) say(L"no Done");
+    if (!arrived) say(mode == L"starts" ? L"a start failed" : L"no Done");
     OleUninitialize();
     return arrived ? 0 : 1;
 }
