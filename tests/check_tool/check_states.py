@@ -14,6 +14,7 @@ import argparse
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -99,6 +100,14 @@ class Checker:
             self.passes += 1
 
 
+def module_bits(path):
+    """32 or 64, from the PE header's machine field."""
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    offset = struct.unpack_from("<I", data, 60)[0]
+    return {0x14C: 32, 0x8664: 64}[struct.unpack_from("<H", data, offset + 4)[0]]
+
+
 def place(scope, bits):
     return r"^  %s, %s-bit view: " % (scope, bits)
 
@@ -145,7 +154,7 @@ def main():
     c = Checker(args)
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    own = 64 if "x86_64" in os.path.realpath(args.library) else 32
+    own = module_bits(args.library)
     other = 32 if own == 64 else 64
     library, simulator = c.windows(args.library), c.windows(args.simulator)
     other_library = c.windows(args.other_library)
