@@ -35,13 +35,15 @@ if [ -z "$upgrade_code" ]; then
   [ -n "$upgrade_code" ] || fail "$source names no UpgradeCode: give --upgrade-code"
 fi
 
-# What one build contributes: the library, its registry rows, its file version.
+# What one build contributes: the library, its registry rows, its file version,
+# the check tool.
 need() { [ -f "$1" ] || fail "$1 is missing: $2"; }
 part() {
   local dir=$1
   need "$dir/library/tavlayer.ocx" "build the library first (./tav build)"
   need "$dir/package/registry_rows.wxi" "the build writes it with the library"
   need "$dir/package/file_version.txt" "the build writes it with the library"
+  need "$dir/check_tool/tavlayer-check.exe" "build the check tool first (./tav package)"
 }
 # wixl finds files only by relative names: the inputs are linked into a
 # staging folder under fixed names and wixl runs there.
@@ -51,19 +53,20 @@ stage_part() {
   mkdir -p "$stage/$2"
   ln -s "$(realpath "$1/library/tavlayer.ocx")" "$stage/$2/tavlayer.ocx"
   ln -s "$(realpath "$1/package/registry_rows.wxi")" "$stage/$2/registry_rows.wxi"
+  ln -s "$(realpath "$1/check_tool/tavlayer-check.exe")" "$stage/$2/tavlayer-check.exe"
 }
 part "$build32"
 stage_part "$build32" x86
 file_version=$(tr -d '\r\n' <"$build32/package/file_version.txt")
 wixl_arch=x86
-vars=(-D Arch="$arch" -D Library32=x86/tavlayer.ocx -D Rows32=x86/registry_rows.wxi)
+vars=(-D Arch="$arch" -D Library32=x86/tavlayer.ocx -D Rows32=x86/registry_rows.wxi -D Check32=x86/tavlayer-check.exe)
 if [ "$arch" = x64 ]; then
   part "$build64"
   stage_part "$build64" x64
   [ "$(tr -d '\r\n' <"$build64/package/file_version.txt")" = "$file_version" ] ||
     fail "the two builds carry different file versions"
   wixl_arch=x64
-  vars+=(-D Library64=x64/tavlayer.ocx -D Rows64=x64/registry_rows.wxi)
+  vars+=(-D Library64=x64/tavlayer.ocx -D Rows64=x64/registry_rows.wxi -D Check64=x64/tavlayer-check.exe)
 fi
 [[ $file_version =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "the library's file version '$file_version' is no a.b.c.d"
 if [ -z "$version" ]; then
@@ -89,8 +92,10 @@ drop() { rm -f "$out"; fail "$@"; }
 # What wixl leaves to do: its HKMU root (4) installs nothing, the installer's
 # own "machine or user" root is -1; and it writes no file versions.
 queries=("UPDATE Registry SET Root = -1 WHERE Root = 4"
-         "UPDATE File SET Version = '$file_version' WHERE File = 'TavlayerOcx32'")
-[ "$arch" = x64 ] && queries+=("UPDATE File SET Version = '$file_version' WHERE File = 'TavlayerOcx64'")
+         "UPDATE File SET Version = '$file_version' WHERE File = 'TavlayerOcx32'"
+         "UPDATE File SET Version = '$file_version' WHERE File = 'TavlayerCheck32'")
+[ "$arch" = x64 ] && queries+=("UPDATE File SET Version = '$file_version' WHERE File = 'TavlayerOcx64'"
+                               "UPDATE File SET Version = '$file_version' WHERE File = 'TavlayerCheck64'")
 # Wine's launch conditions refuse a downgrade silently (return value 0, no
 # message); an error action right after the search for related products
 # fails the install with the downgrade message under every installer.
@@ -108,6 +113,6 @@ for q in "${queries[@]}"; do msibuild "$out" -q "$q" || drop "msibuild could not
 # Check what was set rather than trust it.
 msiinfo export "$out" Registry | awk -F'\t' 'NR > 3 && $2 == 4 { bad = 1 } END { exit bad }' ||
   drop "$out still has registry rows of wixl's root 4"
-[ "$(msiinfo export "$out" File | awk -F'\t' 'NR > 3 && $1 ~ /^TavlayerOcx/ && $5 != "'"$file_version"'"' | wc -l)" = 0 ] ||
-  drop "$out has a library file without version $file_version"
+[ "$(msiinfo export "$out" File | awk -F'\t' 'NR > 3 && $1 ~ /^Tavlayer(Ocx|Check)/ && $5 != "'"$file_version"'"' | wc -l)" = 0 ] ||
+  drop "$out has a library or check tool file without version $file_version"
 echo "$out: $version ($arch), product $product_code"

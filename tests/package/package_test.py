@@ -2,8 +2,8 @@
 private copies of the clean prefix and judges each case by the state it
 leaves and by the verbose log's return value.
   package_test.py <case> --arch x86|x64 --packages DIR --work DIR
-                  --library32 OCX [--library64 OCX] --simulator DLL --host EXE
-                  --launcher tools/wine_launch.sh
+                  --library32 OCX [--library64 OCX] --check32 EXE [--check64 EXE]
+                  --simulator DLL --host EXE --launcher tools/wine_launch.sh
 Each case is one ctest test; it prints what differs and exits 1 on a fault."""
 import argparse
 import filecmp
@@ -186,6 +186,7 @@ class Case:
         self.machines = []
         self.packages = args.packages
         self.libraries = [(args.library32, FOLDER32)] + ([(args.library64, FOLDER64)] if args.arch == "x64" else [])
+        self.check_tools = [(args.check32, FOLDER32)] + ([(args.check64, FOLDER64)] if args.arch == "x64" else [])
 
     def package(self, name):
         return os.path.join(self.packages, name)
@@ -200,11 +201,21 @@ class Case:
         for m in self.machines:
             m.close()
 
-    def check_files(self, machine, folders):
-        for library, folder in folders:
-            installed = os.path.join(machine.path(folder), "tavlayer.ocx")
+    def check_files(self, machine, folders, name="tavlayer.ocx"):
+        for built, folder in folders:
+            installed = os.path.join(machine.path(folder), name)
             check(os.path.isfile(installed), "%s is not installed" % installed)
-            check(filecmp.cmp(installed, library, shallow=False), "%s is not the built library" % installed)
+            check(filecmp.cmp(installed, built, shallow=False), "%s is not the built %s" % (installed, name))
+
+    def check_tools_installed(self, machine, folders):
+        self.check_files(machine, folders, "tavlayer-check.exe")
+
+    def run_check_tool(self, machine, folder):
+        """The installed check tool of this build's bitness: its exit status and report."""
+        tool = os.path.join(machine.path(folder), "tavlayer-check.exe")
+        out = subprocess.run([ws.LAUNCHER, tool], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL)
+        return out.returncode, out.stdout.decode("utf-8", "replace")
 
     def check_hosted(self, machine, when):
         status, out = machine.run_host(self.args.host)
@@ -267,11 +278,20 @@ def case_install_and_remove(c):
         # view too; a 32-bit package writes only its own view, and no 64-bit
         # client can load the 32-bit library they name.
         expected = {e for e in expected if not e[0].lower().startswith("64:interface\\")}
+    # The check tool is a component of its own, apart from the library's that host products share.
+    components = {f.split("\t")[0]: f.split("\t")[1] for f in table(package, "File").splitlines()[3:] if f}
+    for file_id in ["TavlayerCheck32"] + (["TavlayerCheck64"] if c.args.arch == "x64" else []):
+        check(file_id in components, "the package has no %s" % file_id, sorted(components))
+        component = components[file_id]
+        check([f for f, owner in components.items() if owner == component] == [file_id],
+              "%s shares its component %s with other files" % (file_id, component), sorted(components.items()))
+        check(component not in ("Tavlayer32", "Tavlayer64"), "%s is inside the library's component" % file_id)
     m = c.machine("install")
     before = State(m)
     m.install(c.package("tavlayer.msi"))
     after = State(m)
     c.check_files(m, c.libraries)
+    c.check_tools_installed(m, c.check_tools)
     added, removed = ws.difference(before.registration(), after.registration())
     check(not removed, "installing removed class keys", removed)
     added = views_as_windows_keeps_them(added)
@@ -302,10 +322,17 @@ def case_install_and_remove(c):
 
 
 def case_hosted(c):
-    """After a per-machine install both controls are made by ProgID and hosted."""
+    """After a per-machine install both controls are made by ProgID and hosted,
+    and the installed check tool of the build's bitness finds all well."""
     m = c.machine("hosted")
     m.install(c.package("tavlayer.msi"))
     c.check_hosted(m, "installed")
+    folder = c.check_tools[-1][1]
+    status, report = c.run_check_tool(m, folder)
+    installed = "C:\\" + (folder + "/tavlayer.ocx").replace("/", "\\")
+    check(status == 0, "the installed check tool exits %d, not 0" % status, report.splitlines())
+    check(installed.lower() in report.lower(), "the installed check tool does not name %s" % installed,
+          report.splitlines())
 
 
 def case_upgrades(c):
@@ -324,6 +351,7 @@ def case_upgrades(c):
     check(installed_products(upgraded) == {product_code(c.package("tavlayer.msi"))},
           "the upgrade leaves other products than the new one", sorted(installed_products(upgraded)))
     c.check_files(m, c.libraries)
+    c.check_tools_installed(m, c.check_tools)
 
     check(product_code(c.package("tavlayer-rebuild.msi")) == product_code(c.package("tavlayer.msi")),
           "a rebuild of the same version is another product")
@@ -363,6 +391,9 @@ def case_shared(c):
     one = State(m)
     same(both.registration(), one.registration(), "removing one host product changes the registration")
     c.check_files(m, c.libraries)
+    for _, folder in c.check_tools:
+        check(not os.path.exists(os.path.join(m.path(folder), "tavlayer-check.exe")),
+              "a host product installs the check tool in %s" % folder)
     c.check_hosted(m, "one host product removed")
     m.remove(c.package("host-b.msi"))
     same_state(before, State(m), "after removing both host products")
@@ -409,8 +440,10 @@ def case_per_user(c):
     folder = USER_FOLDER
     library = c.libraries[-1][0]
     c.check_files(m, [(library, folder)])
+    c.check_tools_installed(m, [(c.check_tools[-1][0], folder)])
     if c.args.arch == "x64":
         c.check_files(m, [(c.args.library32, folder + "/x86")])
+        c.check_tools_installed(m, [(c.args.check32, folder + "/x86")])
     for root in (FOLDER32, FOLDER64):
         check(not os.path.exists(m.path(root)), "the per-user install wrote %s" % root)
     added, removed = ws.difference(before.registration(), after.registration())
@@ -451,6 +484,8 @@ def main():
     p.add_argument("--work", required=True)
     p.add_argument("--library32", required=True)
     p.add_argument("--library64")
+    p.add_argument("--check32", required=True)
+    p.add_argument("--check64")
     p.add_argument("--simulator", required=True)
     p.add_argument("--host", required=True)
     p.add_argument("--launcher", required=True)

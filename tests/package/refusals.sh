@@ -13,8 +13,9 @@ failures=0 passed=0
 # A build folder with what make_package.sh reads, then the given change.
 fake_build() {
   local dir=$work/$1
-  mkdir -p "$dir/library" "$dir/package"
+  mkdir -p "$dir/library" "$dir/package" "$dir/check_tool"
   cp "$build/library/tavlayer.ocx" "$dir/library/"
+  cp "$build/check_tool/tavlayer-check.exe" "$dir/check_tool/"
   cp "$build/package/registry_rows.wxi" "$build/package/file_version.txt" "$dir/package/"
   echo "$dir"
 }
@@ -38,6 +39,7 @@ expect_refusal() {
 good=$(fake_build good)
 no_library=$(fake_build no-library); rm "$no_library/library/tavlayer.ocx"
 no_rows=$(fake_build no-rows); rm "$no_rows/package/registry_rows.wxi"
+no_check_tool=$(fake_build no-check-tool); rm "$no_check_tool/check_tool/tavlayer-check.exe"
 no_version=$(fake_build no-version); rm "$no_version/package/file_version.txt"
 odd_version=$(fake_build odd-version); echo "7.0.14" >"$odd_version/package/file_version.txt"
 other_version=$(fake_build other-version); echo "7.0.0.15" >"$other_version/package/file_version.txt"
@@ -45,6 +47,7 @@ bad_rows=$(fake_build bad-rows); echo '<Include><RegistryValue' >"$bad_rows/pack
 
 expect_refusal "missing library" "tavlayer.ocx is missing" "$make" x86 "$no_library" - "$work/out.msi"
 expect_refusal "missing rows" "registry_rows.wxi is missing" "$make" x86 "$no_rows" - "$work/out.msi"
+expect_refusal "missing check tool" "tavlayer-check.exe is missing" "$make" x86 "$no_check_tool" - "$work/out.msi"
 expect_refusal "missing file version" "file_version.txt is missing" "$make" x86 "$no_version" - "$work/out.msi"
 expect_refusal "file version of three fields" "is no a.b.c.d" "$make" x86 "$odd_version" - "$work/out.msi"
 expect_refusal "builds of two versions" "different file versions" "$make" x64 "$good" "$other_version" "$work/out.msi"
