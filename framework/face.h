@@ -76,6 +76,7 @@ public:
 
     IPictureDisp* picture() const noexcept { return picture_.get(); }
     // Takes a reference of its own; the previous picture is released. Null clears.
+    // The same picture again repaints the box: its pixels may have changed.
     void set_picture(IPictureDisp* picture) noexcept;
     void clear_picture() noexcept { set_picture(nullptr); }
 
