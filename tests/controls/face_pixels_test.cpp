@@ -62,10 +62,14 @@ protected:
     using faces = layout<Row>;
     virtual float per_pixel() const = 0;
 
+    int natural_width() const { return static_cast<int>(std::ceil(Row::width_twips / per_pixel())); }
+    int natural_height() const { return static_cast<int>(std::ceil(Row::height_twips / per_pixel())); }
+
+    // Sited at its natural size for the scale, as a container on such a screen sites it.
+    void host_at_natural_size() { this->host_in_container(natural_width(), natural_height()); }
+
     std::unique_ptr<pixel_probe> shot() const {
-        auto probe = std::make_unique<pixel_probe>(this->control.get(),
-                                                   static_cast<int>(std::ceil(Row::width_twips / per_pixel())),
-                                                   static_cast<int>(std::ceil(Row::height_twips / per_pixel())));
+        auto probe = std::make_unique<pixel_probe>(this->control.get(), natural_width(), natural_height());
         EXPECT_EQ(probe->drawn(), S_OK);
         return probe;
     }
@@ -149,7 +153,7 @@ protected:
         face_drawing<typename Case::row>::SetUp();
         if (this->HasFatalFailure()) return;
         override_twips_per_pixel(per_pixel(), per_pixel());
-        this->host_in_container();
+        this->host_at_natural_size();
     }
     float per_pixel() const override { return Case::twips_per_pixel; }
 };
@@ -197,7 +201,7 @@ protected:
     void SetUp() override {
         face_drawing<Row>::SetUp();
         if (this->HasFatalFailure()) return;
-        this->host_in_container();
+        this->host_at_natural_size();
     }
     float per_pixel() const override { return 1440.0f / static_cast<float>(support::screen_pixels_per_inch()); }
 };
