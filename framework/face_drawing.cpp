@@ -5,6 +5,7 @@
 #include "framework/face.h"
 
 #include "framework/gdi.h"
+#include "framework/picture_rendering.h"
 
 #include <olectl.h>
 
@@ -59,15 +60,8 @@ void draw_picture_box(HDC dc, const face_picture& box, RECT area, const RECT& vi
     area = inside;
     if (!box.picture()) return;
     com_ptr<IPicture> picture;
-    if (FAILED(box.picture()->QueryInterface(IID_IPicture, picture.put_void()))) return;
-    OLE_XSIZE_HIMETRIC width = 0;
-    OLE_YSIZE_HIMETRIC height = 0;
-    if (FAILED(picture->get_Width(&width)) || FAILED(picture->get_Height(&height))) return;
-    const saved_dc_state state(dc);
-    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    // HIMETRIC runs upwards: the source starts at the picture's bottom edge.
-    picture->Render(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, 0, height, width,
-                    -height, nullptr);
+    if (SUCCEEDED(box.picture()->QueryInterface(IID_IPicture, picture.put_void())))
+        render_picture(dc, picture.get(), area);
 }
 
 void draw_shape(HDC dc, const face_shape& shape, const RECT& area, int line) noexcept {
