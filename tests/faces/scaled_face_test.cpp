@@ -6,6 +6,7 @@
 // label's text as large; nothing is drawn outside the bounds.
 #include "tests/container/controls.h"
 #include "tests/faces/canvas.h"
+#include "tests/support/atl_host.h"
 
 #include "framework/error.h"
 
@@ -346,6 +347,70 @@ TEST_P(ScaledFace, WhatTheDeviceShowsIsWhatAMemoryDrawingShows) {
                              ? static_cast<long>(shown.width()) * shown.height() / 100
                              : 0;
     EXPECT_LE(differing, allowed) << "of " << shown.width() * shown.height() << " pixels";
+}
+
+// The control's own size, against which the bounds scale: its site's
+// rectangle in place (whatever extent the container set), else its extent.
+class ScaledSize : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CoInitialize(nullptr);
+        override_twips_per_pixel(15, 15);
+    }
+    void TearDown() override {
+        clear_twips_per_pixel_override();
+        CoUninitialize();
+    }
+
+    static HRESULT draw(IUnknown* control, const canvas& on, int width, int height) {
+        com_ptr<IViewObject> view;
+        TAV_RETURN_IF_FAILED(control->QueryInterface(IID_IViewObject, view.put_void()));
+        const RECTL bounds{0, 0, width, height};
+        return view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, on.dc(), &bounds, nullptr, nullptr, 0);
+    }
+
+    static long differing(const canvas& a, const canvas& b, const RECT& area) {
+        long n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
+};
+
+TEST_F(ScaledSize, InPlaceTheSitesRectangleIsTheSizeNotTheContainersExtent) {
+    for (const control_kind* kind : {&reg_tav, &ver_tav}) {
+        SCOPED_TRACE(kind->name);
+        const int width = static_cast<int>(std::ceil(kind->width_twips / 15));
+        const int height = static_cast<int>(std::ceil(kind->height_twips / 15));
+        auto hosted = make_control<IUnknown>(*kind);
+        support::atl_host host(width, height);
+        ASSERT_TRUE(host.ready()) << "no atl.dll container";
+        ASSERT_EQ(host.attach(hosted.get()), S_OK);
+        auto alone = make_control<IUnknown>(*kind);  // its extent is its natural size
+        canvas in_place(2 * width, 2 * height), out_of_place(2 * width, 2 * height);
+        ASSERT_EQ(draw(hosted.get(), in_place, 2 * width, 2 * height), S_OK);
+        ASSERT_EQ(draw(alone.get(), out_of_place, 2 * width, 2 * height), S_OK);
+        EXPECT_EQ(differing(in_place, out_of_place, {0, 0, 2 * width, 2 * height}), 0);
+        // Twice as large: the first box's border sits at twice its place (8, 8).
+        EXPECT_EQ(in_place.pixel(16, 100), GetSysColor(COLOR_BTNSHADOW));
+        EXPECT_EQ(in_place.pixel(15, 100), surface_colour());
+        host.close();
+    }
+}
+
+TEST_F(ScaledSize, AControlMadeSmallerShowsTheSameCutOffPartTwiceAsLarge) {
+    // 4000 twips wide: the first two boxes (RegTav), as on screen.
+    auto control = make_control<IOleObject>(reg_tav);
+    auto whole = make_control<IOleObject>(reg_tav);
+    SIZEL narrow{static_cast<LONG>(std::lround(4000 * 2540.0 / 1440)), static_cast<LONG>(std::lround(3765 * 2540.0 / 1440))};
+    ASSERT_EQ(control->SetExtent(DVASPECT_CONTENT, &narrow), S_OK);
+    const int cut = static_cast<int>(std::lround(2 * 4000.0 / 15));
+    canvas part(2 * 546, 2 * 251), all(2 * 546, 2 * 251);
+    ASSERT_EQ(draw(control.get(), part, cut, 2 * 251), S_OK);
+    ASSERT_EQ(draw(whole.get(), all, 2 * 546, 2 * 251), S_OK);
+    EXPECT_EQ(differing(part, all, {0, 0, cut, 2 * 251}), 0);
+    EXPECT_EQ(part.pixel(cut, 100), untouched);
+    EXPECT_EQ(part.pixel(2 * 280 + 4, 100), untouched);  // the third box is not drawn
 }
 
 std::vector<scaled_case> all_cases() {
