@@ -1,5 +1,5 @@
 // The faces as they are drawn, through IViewObject::Draw into a DIB section
-// with no window, at 96 and 120 pixels per inch (15 and 12 twips per pixel):
+// with no window, at 96, 120 and 144 pixels per inch (15, 12 and 10 twips per pixel):
 // box borders, indicator positions and colours, the label's text, pictures,
 // and a smaller area that cuts the face off without moving anything.
 #include "tests/container/controls.h"
@@ -39,8 +39,14 @@ const layout layouts[] = {
      {{10, 10, 161, 231}, {180, 10, 331, 231}, {350, 10, 501, 231}, {520, 10, 671, 231}},
      {{70, 240, 91, 261}, {240, 240, 261, 261}, {410, 240, 431, 261}, {580, 240, 601, 261}},
      {10, 280, 251, 301}},
+    // At 144 pixels per inch many edges fall on half a pixel, which rounds away from zero.
+    {&reg_tav, 10, {819, 377},
+     {{12, 12, 194, 278}, {216, 12, 398, 278}, {420, 12, 602, 278}, {624, 12, 806, 278}},
+     {{84, 288, 110, 314}, {288, 288, 314, 314}, {492, 288, 518, 314}, {696, 288, 722, 314}},
+     {12, 336, 302, 362}},
     {&ver_tav, 15, {130, 253}, {{8, 8, 121, 185}}, {{56, 192, 73, 209}}, {7, 215, 120, 240}},
     {&ver_tav, 12, {163, 317}, {{10, 10, 151, 231}}, {{70, 240, 91, 261}}, {9, 269, 150, 300}},
+    {&ver_tav, 10, {195, 380}, {{12, 12, 182, 278}}, {{84, 288, 110, 314}}, {11, 323, 180, 360}},
 };
 
 std::ostream& operator<<(std::ostream& out, const layout& l) {
