@@ -2,11 +2,13 @@
 // each step of an enrollment and of a verification, with the window painted
 // through its update region alone, every pixel read back from the window's DC
 // equals a full IViewObject::Draw of the face, at 96, 120 and 144 pixels per
-// inch; and a capture of the window (PrintWindow, WM_PRINTCLIENT) equals the window.
+// inch; a picture set again with new pixels shows them; and a capture of the
+// window (PrintWindow, WM_PRINTCLIENT) equals the window.
 // A region left out of the invalidation stays stale; a region drawn at the
 // wrong place shows clipped or shifted elements; both differ from the Draw.
 #include "enroll/reg_tav.h"
 #include "framework/bstr.h"
+#include "framework/control_base.h"
 #include "framework/gdi.h"
 #include "tests/support/atl_host.h"
 #include "tests/support/control_session.h"
@@ -222,6 +224,42 @@ TEST_P(window_pixels, AtANewResolutionTheNextRepaintRedrawsTheWholeWindow) {
     ASSERT_EQ(call(control.get(), L"Create"), S_OK);  // changes the indicators alone
     UpdateWindow(own);
     EXPECT_EQ(differences(), "");
+}
+
+// An SDK may hand the same picture object again with new pixels: set again,
+// it repaints its box.
+TEST_P(window_pixels, ThePictureSetAgainWithNewPixelsShowsThem) {
+    const auto steps = GetParam().control->steps(control.get(), sdk);
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(steps[i].run(), S_OK) << steps[i].name;  // up to a good sample
+    UpdateWindow(own);
+    com_ptr<IOleObject> embedded;
+    ASSERT_EQ(control.query(embedded), S_OK);
+    face& surface = static_cast<control_base*>(embedded.get())->surface();
+    const bool single = GetParam().control->create == &verify::create_ver_tav;
+    face_picture& box = surface.picture(L"picSample", single ? no_index : 0);
+    ASSERT_TRUE(box.picture());
+    com_ptr<IPicture> picture;
+    ASSERT_EQ(box.picture()->QueryInterface(IID_IPicture, picture.put_void()), S_OK);
+    OLE_HANDLE handle = 0;
+    ASSERT_EQ(picture->get_Handle(&handle), S_OK);
+    {
+        // New pixels in the same bitmap: a solid colour no sample shows.
+        const auto bitmap = reinterpret_cast<HBITMAP>(static_cast<LONG_PTR>(static_cast<LONG>(handle)));
+        BITMAP shape{};
+        ASSERT_TRUE(GetObjectW(bitmap, sizeof shape, &shape));
+        const unique_memory_dc dc(nullptr);
+        const selection with_bitmap(dc.get(), bitmap);
+        const RECT all{0, 0, shape.bmWidth, shape.bmHeight};
+        const unique_brush brush(CreateSolidBrush(RGB(0, 0, 200)));
+        FillRect(dc.get(), &all, brush.get());
+    }
+    box.set_picture(box.picture());
+    UpdateWindow(own);
+    EXPECT_EQ(differences(), "");
+    const twips_rect bounds = box.bounds();
+    const RECT shown = to_pixels(bounds, {0, 0}, {per_pixel, per_pixel});
+    const window_copy now(own, width, height);
+    EXPECT_EQ(now.at((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2), RGB(0, 0, 200));
 }
 
 // What a capture of the window draws: PrintWindow (WM_PRINT, with its frame or
