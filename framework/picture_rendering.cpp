@@ -25,6 +25,8 @@ void describe(dib_pixels& pixels, LONG width, LONG height) {
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
     pixels.bits.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Said, not left to be worked out: a metafile records as many bytes as this.
+    header.biSizeImage = static_cast<DWORD>(pixels.bits.size() * sizeof(RGBQUAD));
 }
 
 // A bitmap's pixels at its own size.
@@ -43,7 +45,7 @@ bool drawn_pixels(IPicture* picture, LONG width, LONG height, dib_pixels& pixels
     OLE_XSIZE_HIMETRIC source_width = 0;
     OLE_YSIZE_HIMETRIC source_height = 0;
     if (FAILED(picture->get_Width(&source_width)) || FAILED(picture->get_Height(&source_height))) return false;
-    constexpr LONG largest = 4096;
+    constexpr LONG largest = 2048;
     width = std::clamp<LONG>(width, 1, largest);
     height = std::clamp<LONG>(height, 1, largest);
     describe(pixels, width, height);

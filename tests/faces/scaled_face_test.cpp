@@ -362,11 +362,14 @@ protected:
         CoUninitialize();
     }
 
-    static HRESULT draw(IUnknown* control, const canvas& on, int width, int height) {
+    static HRESULT draw(IUnknown* control, HDC dc, int width, int height) {
         com_ptr<IViewObject> view;
         TAV_RETURN_IF_FAILED(control->QueryInterface(IID_IViewObject, view.put_void()));
         const RECTL bounds{0, 0, width, height};
-        return view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, on.dc(), &bounds, nullptr, nullptr, 0);
+        return view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+    }
+    static HRESULT draw(IUnknown* control, const canvas& on, int width, int height) {
+        return draw(control, on.dc(), width, height);
     }
 
     static long differing(const canvas& a, const canvas& b, const RECT& area) {
@@ -411,6 +414,40 @@ TEST_F(ScaledSize, AControlMadeSmallerShowsTheSameCutOffPartTwiceAsLarge) {
     EXPECT_EQ(differing(part, all, {0, 0, cut, 2 * 251}), 0);
     EXPECT_EQ(part.pixel(cut, 100), untouched);
     EXPECT_EQ(part.pixel(2 * 280 + 4, 100), untouched);  // the third box is not drawn
+}
+
+// A picture that is no bitmap (an icon) in an old-style metafile, which
+// cannot take the picture's own drawing: drawn in memory and recorded as pixels.
+TEST_F(ScaledSize, AnOldMetafileShowsAPictureThatIsNoBitmapAsAMemoryDrawingDoes) {
+    auto control = make_control<IUnknown>(ver_tav);
+    PICTDESC description{};
+    description.cbSizeofstruct = sizeof description;
+    description.picType = PICTYPE_ICON;
+    description.icon.hicon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_HAND));
+    com_ptr<IPictureDisp> icon;
+    ASSERT_EQ(OleCreatePictureIndirect(&description, IID_IPictureDisp, FALSE, icon.put_void()), S_OK);
+    base_of(ver_tav, control.get()).surface().picture(L"picSample").set_picture(icon.get());
+    canvas memory(260, 506), played(260, 506);
+    ASSERT_EQ(draw(control.get(), memory, 260, 506), S_OK);
+    HDC recording = CreateMetaFileW(nullptr);
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(draw(control.get(), recording, 260, 506), S_OK);
+    HMETAFILE recorded = CloseMetaFile(recording);
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(PlayMetaFile(played.dc(), recorded));
+    DeleteMetaFile(recorded);
+    GdiFlush();
+    // The box's inside, at twice its place: the icon covers part of it in both.
+    const RECT inside{2 * 8 + 4, 2 * 8 + 4, 2 * 121 - 4, 2 * 185 - 4};
+    long drawn = 0, shown = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x) {
+            drawn += memory.pixel(x, y) != surface_colour();
+            shown += played.pixel(x, y) != surface_colour();
+        }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_GT(shown, drawn * 9 / 10);
+    EXPECT_LT(shown, drawn * 11 / 10);
 }
 
 std::vector<scaled_case> all_cases() {
