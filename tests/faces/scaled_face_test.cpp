@@ -1,6 +1,7 @@
 // The faces drawn through IViewObject::Draw into rectangles 1, 2 and 6.25 times
-// their size on screen (6.25: a 600 dpi page), into a memory DC, an enhanced
-// and an old-style metafile played back, and with a target device named:
+// their size on screen (6.25: a 600 dpi page), into a memory DC (in pixels, or
+// mapped to ten units a pixel), an enhanced and an old-style metafile played
+// back, and with a target device named:
 // each box, indicator and label sits at its place in twips scaled, in its
 // colours, its border and outline as many pixels wide as the scale, and the
 // label's text as large; nothing is drawn outside the bounds.
@@ -39,7 +40,7 @@ const face_layout enrollment{&reg_tav,
                              {120, 3360, 2895, 255}};
 const face_layout verification{&ver_tav, {{120, 120, 1695, 2655}}, {{840, 2880, 255, 255}}, {105, 3225, 1695, 375}};
 
-enum class device { memory, enhanced_metafile, old_metafile, target_device };
+enum class device { memory, enhanced_metafile, old_metafile, target_device, mapped_memory };
 
 const char* name_of(device d) {
     switch (d) {
@@ -47,6 +48,7 @@ const char* name_of(device d) {
         case device::enhanced_metafile: return "EnhancedMetafile";
         case device::old_metafile: return "OldMetafile";
         case device::target_device: return "TargetDevice";
+        case device::mapped_memory: return "MemoryDCInTenthsOfAPixel";
     }
     return "?";
 }
@@ -148,10 +150,11 @@ protected:
         return {at(r.left), at(r.top), at(r.left + r.width), at(r.top + r.height)};
     }
 
-    HRESULT draw(HDC dc, DVTARGETDEVICE* td = nullptr, HDC target = nullptr) const {
+    HRESULT draw(HDC dc, DVTARGETDEVICE* td = nullptr, HDC target = nullptr, int units_per_pixel = 1) const {
         com_ptr<IViewObject> view;
         TAV_RETURN_IF_FAILED(control->QueryInterface(IID_IViewObject, view.put_void()));
-        const RECTL bounds{margin, margin, margin + width(), margin + height()};
+        const int u = units_per_pixel;
+        const RECTL bounds{u * margin, u * margin, u * (margin + width()), u * (margin + height())};
         return view->Draw(DVASPECT_CONTENT, -1, nullptr, td, target, dc, &bounds, nullptr, nullptr, 0);
     }
 
@@ -161,6 +164,17 @@ protected:
             case device::memory:
                 ASSERT_EQ(draw(on.dc()), S_OK);
                 break;
+            case device::mapped_memory: {
+                // Bounds in the DC's logical units, as a container that maps
+                // them to its page hands them over: ten to a pixel here.
+                const int saved = SaveDC(on.dc());
+                SetMapMode(on.dc(), MM_ANISOTROPIC);
+                SetWindowExtEx(on.dc(), 10 * on.width(), 10 * on.height(), nullptr);
+                SetViewportExtEx(on.dc(), on.width(), on.height(), nullptr);
+                EXPECT_EQ(draw(on.dc(), nullptr, nullptr, 10), S_OK);
+                RestoreDC(on.dc(), saved);
+                break;
+            }
             case device::target_device: {
                 std::vector<BYTE> td = display_device();
                 HDC information = CreateICW(L"DISPLAY", nullptr, nullptr, nullptr);
@@ -342,10 +356,12 @@ TEST_P(ScaledFace, WhatTheDeviceShowsIsWhatAMemoryDrawingShows) {
     long differing = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != reference.pixel(x, y);
-    // A metafile played back at the size it was recorded at may round a few edges the other way.
-    const long allowed = GetParam().target == device::enhanced_metafile
-                             ? static_cast<long>(shown.width()) * shown.height() / 100
-                             : 0;
+    // A metafile played back at the size it was recorded at, or a DC that
+    // rounds in units finer than its pixels, may round a few edges and the
+    // font's size the other way.
+    const bool rounds_elsewhere =
+        GetParam().target == device::enhanced_metafile || GetParam().target == device::mapped_memory;
+    const long allowed = rounds_elsewhere ? static_cast<long>(shown.width()) * shown.height() / 100 : 0;
     EXPECT_LE(differing, allowed) << "of " << shown.width() * shown.height() << " pixels";
 }
 
@@ -455,7 +471,7 @@ std::vector<scaled_case> all_cases() {
     for (const face_layout* face : {&enrollment, &verification})
         for (const float zoom : {1.0f, 2.0f, 6.25f})
             for (const device d : {device::memory, device::enhanced_metafile, device::old_metafile,
-                                   device::target_device})
+                                   device::target_device, device::mapped_memory})
                 cases.push_back({face, zoom, d});
     return cases;
 }
