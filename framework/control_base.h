@@ -143,6 +143,10 @@ private:
     friend LRESULT control_window_procedure(control_base&, HWND, UINT, WPARAM, LPARAM) noexcept;
     void paint(HWND window) noexcept;
     void window_destroyed(HWND window) noexcept;
+    // The size it is drawn at on screen: the site's rectangle in place, else the extent.
+    void own_size_in_pixels(float& width, float& height) const noexcept;
+    // WM_PRINT and WM_PRINTCLIENT: the face as the window shows it, into the DC they give.
+    LRESULT print(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
     const control_class& class_;
     const IID& dual_;  // the default interface

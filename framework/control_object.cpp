@@ -72,8 +72,9 @@ STDMETHODIMP control_base::GetUserType(DWORD form, LPOLESTR* type) noexcept {
 STDMETHODIMP control_base::SetExtent(DWORD aspect, SIZEL* size) noexcept {
     if (!size) return E_POINTER;
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    // Only recorded: the window is sized by SetObjectRects, and the face never
-    // scales (a smaller control shows less of it).
+    // Only recorded: the window is sized by SetObjectRects, and on screen the
+    // face never scales (a smaller control shows less of it). Out of place,
+    // Draw maps this size onto its bounds.
     extent_ = *size;
     return S_OK;
 }

@@ -76,6 +76,7 @@ HWND create_control_window(HWND parent, const RECT& position, control_base& cont
 
 LRESULT control_window_procedure(control_base& control, HWND window, UINT message, WPARAM wparam,
                                  LPARAM lparam) noexcept {
+    if (message == WM_PRINT || message == WM_PRINTCLIENT) return control.print(window, message, wparam, lparam);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers every pixel

@@ -27,8 +27,10 @@ face_element::face_element(face& owner, std::wstring_view name, int index, twips
 void face_element::changed(int inset) const noexcept { owner_.element_changed(bounds_, inset); }
 
 void face_picture::set_picture(IPictureDisp* picture) noexcept {
-    if (picture == picture_.get()) return;
-    picture_ = com_ptr<IPictureDisp>::from(picture);
+    // The same picture set again may hold new pixels (an SDK can reuse one
+    // object): only an empty box that stays empty has nothing to repaint.
+    if (!picture && !picture_) return;
+    if (picture != picture_.get()) picture_ = com_ptr<IPictureDisp>::from(picture);
     changed(picture_box_edge);  // the border stays as it is
 }
 

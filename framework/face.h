@@ -76,6 +76,7 @@ public:
 
     IPictureDisp* picture() const noexcept { return picture_.get(); }
     // Takes a reference of its own; the previous picture is released. Null clears.
+    // The same picture again repaints the box: its pixels may have changed.
     void set_picture(IPictureDisp* picture) noexcept;
     void clear_picture() noexcept { set_picture(nullptr); }
 
@@ -147,8 +148,11 @@ public:
 
     // Draws the surface with its top left corner at origin, at the given
     // twips per pixel, clipped to clip. Whatever lies outside clip is not drawn;
-    // nothing moves or scales with it.
-    void draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale) const noexcept;
+    // nothing moves or scales with it. `zoom` is how many of the DC's units
+    // stand for one pixel of the screen: borders, outlines and the label's font
+    // grow with it, as the elements do with the smaller scale. Any DC, a
+    // metafile's included: nothing is made compatible with it.
+    void draw(HDC dc, POINT origin, const RECT& clip, twips_per_pixel scale, float zoom = 1.0f) const noexcept;
 
 private:
     friend class face_element;

@@ -3,9 +3,7 @@
 #include "framework/com_ptr.h"
 #include "framework/error.h"
 #include "framework/gdi.h"
-#include "framework/unique_handle.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -96,12 +94,6 @@ HRESULT rendered_rows(IPicture* picture, pixel_rows& rows) {
     return S_OK;
 }
 
-// The thread's last error as a failure, never as success.
-HRESULT last_error() noexcept {
-    const DWORD error = GetLastError();
-    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-}
-
 void append(std::vector<std::uint8_t>& file, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     file.insert(file.end(), bytes, bytes + size);
@@ -143,31 +135,6 @@ HRESULT bmp_file_bytes(IPictureDisp* picture_disp, std::vector<std::uint8_t>& fi
         append(bytes, &info, sizeof info);
         append(bytes, rows.bits.data(), rows.bits.size());
         file = std::move(bytes);
-        return S_OK;
-    });
-}
-
-HRESULT write_file(std::wstring_view path, std::span<const std::uint8_t> bytes) noexcept {
-    return guarded([&] {
-        const std::wstring terminated(path);
-        const auto cannot_write = [&](HRESULT hr) {
-            return raise(hr, L"Cannot write \"" + std::wstring(terminated.c_str()) + L"\": " + system_text(hr));
-        };
-        if (terminated.find(L'\0') != std::wstring::npos) {
-            return raise(E_INVALIDARG, L"Cannot write \"" + std::wstring(terminated.c_str()) +
-                                           L"\": the path holds a null character");
-        }
-        const unique_file file(CreateFileW(terminated.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return cannot_write(last_error());
-        std::span<const std::uint8_t> rest = bytes;
-        while (!rest.empty()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 30));
-            DWORD written = 0;
-            if (!WriteFile(file.get(), rest.data(), chunk, &written, nullptr)) return cannot_write(last_error());
-            if (written == 0) return cannot_write(HRESULT_FROM_WIN32(ERROR_WRITE_FAULT));
-            rest = rest.subspan(written);
-        }
         return S_OK;
     });
 }

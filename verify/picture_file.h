@@ -7,6 +7,8 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include "verify/whole_file.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,11 +19,6 @@ namespace tav::verify {
 // The whole file for `picture`. S_FALSE, with `file` empty, for a picture
 // that holds nothing to show (no type, no handle).
 HRESULT bmp_file_bytes(IPictureDisp* picture, std::vector<std::uint8_t>& file) noexcept;
-
-// Creates the file at exactly `path`, or replaces it, with `bytes`. A failure
-// names the path and the system's reason. A path with a null character in it
-// is refused, so that no other file is opened in its place.
-HRESULT write_file(std::wstring_view path, std::span<const std::uint8_t> bytes) noexcept;
 
 // Both: S_FALSE, and nothing written, for a picture with nothing to show.
 HRESULT save_as_bmp(IPictureDisp* picture, std::wstring_view path) noexcept;

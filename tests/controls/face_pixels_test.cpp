@@ -1,5 +1,5 @@
 // Both controls as they look, drawn through IViewObject::Draw while they sit
-// in Wine's container, at 96 and 120 pixels per inch: the indicators' colours
+// in Wine's container, at 96, 120 and 144 pixels per inch: the indicators' colours
 // and visibility through a use, each sample's picture filling its box, the
 // label, and a Remove that empties the boxes.
 #include "tests/support/control_rows.h"
@@ -62,10 +62,14 @@ protected:
     using faces = layout<Row>;
     virtual float per_pixel() const = 0;
 
+    int natural_width() const { return static_cast<int>(std::ceil(Row::width_twips / per_pixel())); }
+    int natural_height() const { return static_cast<int>(std::ceil(Row::height_twips / per_pixel())); }
+
+    // Sited at its natural size for the scale, as a container on such a screen sites it.
+    void host_at_natural_size() { this->host_in_container(natural_width(), natural_height()); }
+
     std::unique_ptr<pixel_probe> shot() const {
-        auto probe = std::make_unique<pixel_probe>(this->control.get(),
-                                                   static_cast<int>(std::ceil(Row::width_twips / per_pixel())),
-                                                   static_cast<int>(std::ceil(Row::height_twips / per_pixel())));
+        auto probe = std::make_unique<pixel_probe>(this->control.get(), natural_width(), natural_height());
         EXPECT_EQ(probe->drawn(), S_OK);
         return probe;
     }
@@ -135,7 +139,7 @@ protected:
     }
 };
 
-// At a resolution the test sets: 96 (15 twips per pixel) or 120 (12).
+// At a resolution the test sets: 96 (15 twips per pixel), 120 (12) or 144 (10).
 template <class Row, int TwipsPerPixel>
 struct at {
     using row = Row;
@@ -149,7 +153,7 @@ protected:
         face_drawing<typename Case::row>::SetUp();
         if (this->HasFatalFailure()) return;
         override_twips_per_pixel(per_pixel(), per_pixel());
-        this->host_in_container();
+        this->host_at_natural_size();
     }
     float per_pixel() const override { return Case::twips_per_pixel; }
 };
@@ -162,9 +166,9 @@ struct case_names {
     }
 };
 
-using both_controls_both_screens =
-    ::testing::Types<at<reg_tav_row, 15>, at<reg_tav_row, 12>, at<ver_tav_row, 15>, at<ver_tav_row, 12>>;
-TYPED_TEST_SUITE(face_pixels, both_controls_both_screens, case_names);
+using both_controls_three_screens = ::testing::Types<at<reg_tav_row, 15>, at<reg_tav_row, 12>, at<reg_tav_row, 10>,
+                                                     at<ver_tav_row, 15>, at<ver_tav_row, 12>, at<ver_tav_row, 10>>;
+TYPED_TEST_SUITE(face_pixels, both_controls_three_screens, case_names);
 
 TYPED_TEST(face_pixels, ANewControlShowsEmptyBoxesAndItsLabelOverItsWholeSurface) {
     const auto p = this->shot();
@@ -190,14 +194,14 @@ TYPED_TEST(face_pixels, RemoveEmptiesTheBoxesOfGoodSamples) {
     EXPECT_GT(this->label_ink(*p), 10);
 }
 
-// Run once as it comes and once in a prefix set to 120 pixels per inch.
+// Run once as it comes and again in prefixes set to 120 and 144 pixels per inch.
 template <class Row>
 class face_at_screen_resolution : public face_drawing<Row> {
 protected:
     void SetUp() override {
         face_drawing<Row>::SetUp();
         if (this->HasFatalFailure()) return;
-        this->host_in_container();
+        this->host_at_natural_size();
     }
     float per_pixel() const override { return 1440.0f / static_cast<float>(support::screen_pixels_per_inch()); }
 };

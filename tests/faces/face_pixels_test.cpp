@@ -1,9 +1,11 @@
 // The faces as they are drawn, through IViewObject::Draw into a DIB section
-// with no window, at 96 and 120 pixels per inch (15 and 12 twips per pixel):
+// with no window, at 96, 120 and 144 pixels per inch (15, 12 and 10 twips per pixel):
 // box borders, indicator positions and colours, the label's text, pictures,
-// and a smaller area that cuts the face off without moving anything.
+// and a smaller area that cuts the face off without moving anything; and at
+// the screen's own resolution.
 #include "tests/container/controls.h"
 #include "tests/faces/canvas.h"
+#include "tests/support/face_reading.h"
 
 #include "enroll/reg_tav_face.h"
 #include "verify/ver_tav_face.h"
@@ -14,6 +16,7 @@
 #include <olectl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +42,14 @@ const layout layouts[] = {
      {{10, 10, 161, 231}, {180, 10, 331, 231}, {350, 10, 501, 231}, {520, 10, 671, 231}},
      {{70, 240, 91, 261}, {240, 240, 261, 261}, {410, 240, 431, 261}, {580, 240, 601, 261}},
      {10, 280, 251, 301}},
+    // At 144 pixels per inch many edges fall on half a pixel, which rounds away from zero.
+    {&reg_tav, 10, {819, 377},
+     {{12, 12, 194, 278}, {216, 12, 398, 278}, {420, 12, 602, 278}, {624, 12, 806, 278}},
+     {{84, 288, 110, 314}, {288, 288, 314, 314}, {492, 288, 518, 314}, {696, 288, 722, 314}},
+     {12, 336, 302, 362}},
     {&ver_tav, 15, {130, 253}, {{8, 8, 121, 185}}, {{56, 192, 73, 209}}, {7, 215, 120, 240}},
     {&ver_tav, 12, {163, 317}, {{10, 10, 151, 231}}, {{70, 240, 91, 261}}, {9, 269, 150, 300}},
+    {&ver_tav, 10, {195, 380}, {{12, 12, 182, 278}}, {{84, 288, 110, 314}}, {11, 323, 180, 360}},
 };
 
 std::ostream& operator<<(std::ostream& out, const layout& l) {
@@ -58,18 +67,32 @@ HRESULT draw(IUnknown* control, HDC dc, const RECT& area) {
 
 POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// A row of twips per pixel 0 stands for the screen's own resolution: the
+// table's row for it, with nothing overridden (run again in prefixes of 120
+// and 144 pixels per inch).
 class FacePixels : public ::testing::TestWithParam<layout> {
 protected:
     void SetUp() override {
         CoInitialize(nullptr);
-        override_twips_per_pixel(GetParam().twips_per_pixel, GetParam().twips_per_pixel);
+        if (GetParam().twips_per_pixel != 0) {
+            override_twips_per_pixel(GetParam().twips_per_pixel, GetParam().twips_per_pixel);
+            return;
+        }
+        const int dpi = support::screen_pixels_per_inch();
+        if (const char* wanted = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
+            ASSERT_EQ(dpi, std::atoi(wanted));
+        }
+        for (const layout& row : layouts)
+            if (row.kind == GetParam().kind && row.twips_per_pixel * static_cast<float>(dpi) == 1440.0f) chosen_ = &row;
+        if (chosen_ == &GetParam()) GTEST_SKIP() << "no row for a screen of " << dpi << " pixels per inch";
     }
     void TearDown() override {
         clear_twips_per_pixel_override();
         CoUninitialize();
     }
 
-    const layout& expected() const { return GetParam(); }
+    const layout& expected() const { return *chosen_; }
+    const layout* chosen_ = &GetParam();
     com_ptr<IUnknown> control = make_control<IUnknown>(*GetParam().kind);
     face& surface() { return base_of(*GetParam().kind, control.get()).surface(); }
 
@@ -191,6 +214,11 @@ INSTANTIATE_TEST_SUITE_P(BothControlsBothResolutions, FacePixels, ::testing::Val
                              return std::string(info.param.kind->name) + "_at_" +
                                     std::to_string(static_cast<int>(info.param.twips_per_pixel));
                          });
+
+const layout screens_own[] = {{&reg_tav, 0, {}, {}, {}, {}}, {&ver_tav, 0, {}, {}, {}, {}}};
+INSTANTIATE_TEST_SUITE_P(BothControls, FacePixels, ::testing::ValuesIn(screens_own), [](const auto& info) {
+    return std::string(info.param.kind->name) + "_at_ScreensOwnResolution";
+});
 
 // A container that gives the control less room than its natural size.
 class CutOff : public ::testing::Test {

@@ -1,19 +1,24 @@
 // What a control's own window shows after it repaints only what changed: after
 // each step of an enrollment and of a verification, with the window painted
 // through its update region alone, every pixel read back from the window's DC
-// equals a full IViewObject::Draw of the face, at 96 and 120 pixels per inch.
+// equals a full IViewObject::Draw of the face, at 96, 120 and 144 pixels per
+// inch; a picture set again with new pixels shows them; and a capture of the
+// window (PrintWindow, WM_PRINTCLIENT) equals the window.
 // A region left out of the invalidation stays stale; a region drawn at the
 // wrong place shows clipped or shifted elements; both differ from the Draw.
 #include "enroll/reg_tav.h"
 #include "framework/bstr.h"
+#include "framework/control_base.h"
 #include "framework/gdi.h"
 #include "tests/support/atl_host.h"
 #include "tests/support/control_session.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/support/box_catcher.h"
+#include "tests/support/face_reading.h"
 #include "verify/ver_tav.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -108,7 +113,7 @@ const kind kinds[] = {
 
 struct window_pixels_case {
     const kind* control;
-    float per_pixel;
+    float per_pixel;  // 0: the screen's own, unchanged
 };
 
 class window_pixels : public support::control_session, public ::testing::WithParamInterface<window_pixels_case> {
@@ -117,9 +122,17 @@ protected:
         control_session::SetUp();
         if (HasFatalFailure()) return;
         const auto& c = GetParam();
-        override_twips_per_pixel(c.per_pixel, c.per_pixel);
-        width = static_cast<int>(std::ceil(c.control->width / c.per_pixel));
-        height = static_cast<int>(std::ceil(c.control->height / c.per_pixel));
+        if (c.per_pixel > 0) {
+            override_twips_per_pixel(c.per_pixel, c.per_pixel);
+            per_pixel = c.per_pixel;
+        } else {
+            if (const char* expected = std::getenv("TAV_EXPECT_PIXELS_PER_INCH")) {
+                ASSERT_EQ(support::screen_pixels_per_inch(), std::atoi(expected));
+            }
+            per_pixel = 1440.0f / static_cast<float>(support::screen_pixels_per_inch());
+        }
+        width = static_cast<int>(std::ceil(c.control->width / per_pixel));
+        height = static_cast<int>(std::ceil(c.control->height / per_pixel));
         ASSERT_EQ(c.control->create(IID_IDispatch, control.put_void()), S_OK);
         host.emplace(width, height);
         ASSERT_TRUE(host->ready()) << "no atl.dll container";
@@ -160,6 +173,7 @@ protected:
     com_ptr<IDispatch> control;
     std::optional<support::atl_host> host;
     HWND own = nullptr;
+    float per_pixel = 15;
     int width = 0;
     int height = 0;
     support::box_catcher boxes;  // whatever a step shows is closed
@@ -181,7 +195,7 @@ TEST_P(window_pixels, ASampleInvalidatesTheInsideOfItsBoxAndTheLabelAlone) {
     ASSERT_EQ(call(control.get(), L"Run"), S_OK);
     UpdateWindow(own);
     ASSERT_EQ(sdk.sample(5), S_OK);
-    const float f = GetParam().per_pixel;
+    const float f = per_pixel;
     // The first box inside its two-pixel border and the label, as laid out in
     // twips, with a pixel of rounding.
     const bool enrollment = GetParam().control->create == &enroll::create_reg_tav;
@@ -205,19 +219,98 @@ TEST_P(window_pixels, ASampleInvalidatesTheInsideOfItsBoxAndTheLabelAlone) {
 // Every element moves when the screen's resolution changes under the host: the
 // next repaint, whatever a change invalidated, redraws the whole window.
 TEST_P(window_pixels, AtANewResolutionTheNextRepaintRedrawsTheWholeWindow) {
-    const float other = GetParam().per_pixel == 15.0f ? 12.0f : 15.0f;
+    const float other = per_pixel == 15.0f ? 12.0f : 15.0f;
     override_twips_per_pixel(other, other);
     ASSERT_EQ(call(control.get(), L"Create"), S_OK);  // changes the indicators alone
     UpdateWindow(own);
     EXPECT_EQ(differences(), "");
 }
 
+// An SDK may hand the same picture object again with new pixels: set again,
+// it repaints its box.
+TEST_P(window_pixels, ThePictureSetAgainWithNewPixelsShowsThem) {
+    const auto steps = GetParam().control->steps(control.get(), sdk);
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(steps[i].run(), S_OK) << steps[i].name;  // up to a good sample
+    UpdateWindow(own);
+    com_ptr<IOleObject> embedded;
+    ASSERT_EQ(control.query(embedded), S_OK);
+    face& surface = static_cast<control_base*>(embedded.get())->surface();
+    const bool single = GetParam().control->create == &verify::create_ver_tav;
+    face_picture& box = surface.picture(L"picSample", single ? no_index : 0);
+    ASSERT_TRUE(box.picture());
+    com_ptr<IPicture> picture;
+    ASSERT_EQ(box.picture()->QueryInterface(IID_IPicture, picture.put_void()), S_OK);
+    OLE_HANDLE handle = 0;
+    ASSERT_EQ(picture->get_Handle(&handle), S_OK);
+    {
+        // New pixels in the same bitmap: a solid colour no sample shows.
+        const auto bitmap = reinterpret_cast<HBITMAP>(static_cast<LONG_PTR>(static_cast<LONG>(handle)));
+        BITMAP shape{};
+        ASSERT_TRUE(GetObjectW(bitmap, sizeof shape, &shape));
+        const unique_memory_dc dc(nullptr);
+        const selection with_bitmap(dc.get(), bitmap);
+        const RECT all{0, 0, shape.bmWidth, shape.bmHeight};
+        const unique_brush brush(CreateSolidBrush(RGB(0, 0, 200)));
+        FillRect(dc.get(), &all, brush.get());
+    }
+    box.set_picture(box.picture());
+    UpdateWindow(own);
+    EXPECT_EQ(differences(), "");
+    const twips_rect bounds = box.bounds();
+    const RECT shown = to_pixels(bounds, {0, 0}, {per_pixel, per_pixel});
+    const window_copy now(own, width, height);
+    EXPECT_EQ(now.at((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2), RGB(0, 0, 200));
+}
+
+// What a capture of the window draws: PrintWindow (WM_PRINT, with its frame or
+// its client area alone), and WM_PRINTCLIENT as a form's DrawToBitmap sends it.
+struct capture {
+    const char* name;
+    std::function<void(HWND, HDC)> take;
+};
+
+const capture captures[] = {
+    {"PrintWindow", [](HWND w, HDC dc) { EXPECT_TRUE(PrintWindow(w, dc, 0)); }},
+    {"PrintWindow of the client area", [](HWND w, HDC dc) { EXPECT_TRUE(PrintWindow(w, dc, PW_CLIENTONLY)); }},
+    {"WM_PRINTCLIENT", [](HWND w, HDC dc) { SendMessageW(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT); }},
+};
+
+TEST_P(window_pixels, ACaptureOfTheWindowShowsTheWindowsOwnPixels) {
+    const auto steps = GetParam().control->steps(control.get(), sdk);
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(steps[i].run(), S_OK) << steps[i].name;  // up to a good sample
+    UpdateWindow(own);
+    const window_copy shown(own, width, height);
+    ASSERT_TRUE(shown.copied());
+    for (const capture& c : captures) {
+        SCOPED_TRACE(c.name);
+        support::dib_surface taken(width, height);
+        ASSERT_TRUE(taken.ready());
+        {
+            const selection with_bitmap(taken.dc(), taken.bitmap());
+            const RECT all{0, 0, width, height};
+            unique_brush fill(CreateSolidBrush(support::never_drawn));
+            FillRect(taken.dc(), &all, fill.get());
+            c.take(own, taken.dc());
+            GdiFlush();
+        }
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) count += taken.at(x, y) != shown.at(x, y);
+        EXPECT_EQ(count, 0) << "pixels differ from the window's";
+    }
+}
+
+// At 96, 120 and 144 pixels per inch (15, 12 and 10 twips per pixel), and at
+// the screen's own resolution, whatever the prefix sets.
 INSTANTIATE_TEST_SUITE_P(controls, window_pixels,
                          ::testing::Values(window_pixels_case{&kinds[0], 15.0f}, window_pixels_case{&kinds[0], 12.0f},
-                                           window_pixels_case{&kinds[1], 15.0f}, window_pixels_case{&kinds[1], 12.0f}),
+                                           window_pixels_case{&kinds[0], 10.0f}, window_pixels_case{&kinds[0], 0.0f},
+                                           window_pixels_case{&kinds[1], 15.0f}, window_pixels_case{&kinds[1], 12.0f},
+                                           window_pixels_case{&kinds[1], 10.0f}, window_pixels_case{&kinds[1], 0.0f}),
                          [](const auto& info) {
-                             return std::string(info.param.control->name) + "_at_" +
-                                    std::to_string(static_cast<int>(1440 / info.param.per_pixel)) +
+                             const std::string name = info.param.control->name;
+                             if (info.param.per_pixel == 0) return name + "_at_ScreensOwnResolution";
+                             return name + "_at_" + std::to_string(static_cast<int>(1440 / info.param.per_pixel)) +
                                     "_pixels_per_inch";
                          });
 

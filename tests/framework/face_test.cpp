@@ -123,14 +123,14 @@ TEST(Face, ElementsKeepTheirStateAndTellTheObserverOfEachChange) {
     com_ptr<IPictureDisp> picture;
     ASSERT_EQ(OleCreatePictureIndirect(&empty, IID_IPictureDisp, TRUE, picture.put_void()), S_OK);
     surface->picture(L"picSample").set_picture(picture.get());
-    surface->picture(L"picSample").set_picture(picture.get());  // the same picture
+    surface->picture(L"picSample").set_picture(picture.get());  // the same picture: its pixels may be new
     surface->picture(L"picSample").clear_picture();
-    EXPECT_EQ(observer.changes, 4);
+    EXPECT_EQ(observer.changes, 5);
     // Each change names the element's own bounds, so only they are repainted;
     // a new picture leaves the box's two-pixel border out.
     EXPECT_EQ(observer.corners,
-              (std::vector<std::pair<float, float>>{{840, 2880}, {105, 3225}, {120, 120}, {120, 120}}));
-    EXPECT_EQ(observer.insets, (std::vector<int>{0, 0, 2, 2}));
+              (std::vector<std::pair<float, float>>{{840, 2880}, {105, 3225}, {120, 120}, {120, 120}, {120, 120}}));
+    EXPECT_EQ(observer.insets, (std::vector<int>{0, 0, 2, 2, 2}));
     EXPECT_FALSE(surface->shape(L"dot").visible());
     EXPECT_EQ(surface->label(L"lblQuality").text(), L"Too dark");
 }

@@ -82,5 +82,18 @@ TEST_F(ClassObjects, CanUnloadOnlyWhenNoControlAndNoLockRemains) {
     }
 }
 
+// Held by a host without a lock (as a container keeps a class object to make
+// the next control from): the library stays, or the host's pointer would
+// lead into unloaded code.
+TEST_F(ClassObjects, AClassObjectAHostHoldsWithoutALockKeepsTheLibraryFromUnloading) {
+    for (const CLSID* clsid : {&CLSID_RegTav, &CLSID_VerTav}) {
+        auto factory = factory_of(*clsid);
+        ASSERT_TRUE(factory);
+        EXPECT_EQ(can_unload(), S_FALSE);
+        factory.reset();
+        EXPECT_EQ(can_unload(), S_OK);
+    }
+}
+
 }  // namespace
 }  // namespace tav

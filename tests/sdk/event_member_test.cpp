@@ -3,6 +3,7 @@
 // and nothing a handler does (fail, throw, release its owner, replace the
 // object) reaches the SDK or breaks the delivery.
 #include "fake_control.h"
+#include "framework/class_object.h"
 #include "sdk/calls.h"
 #include "sdk/event_member.h"
 #include "sdk/identifiers.h"
@@ -357,6 +358,26 @@ TEST(event_sink, AnEventDuringTeardownReachesAHandlerOnlyWhileItsOwnerIsAlive) {
     EXPECT_EQ(two_member_owner::alive, 0);
     EXPECT_EQ(a->unadvised, 1);
     EXPECT_EQ(b->unadvised, 2);
+}
+
+// A sink the SDK still holds once its owner has let go (a faulty Unadvise, an
+// event being delivered on another thread) is the library's code: while it
+// lives the library must not be unloaded, whatever else is gone.
+TEST(event_sink, ASinkTheSdkStillHoldsKeepsTheLibraryFromUnloading) {
+    ASSERT_EQ(can_unload_now(), S_OK) << "something else of the library is alive";
+    com_ptr<IDispatch> kept;
+    {
+        auto source = make<fake_source>();
+        source->unadvise_answer = CONNECT_E_NOCONNECTION;  // keeps its sink
+        auto owner = make<two_member_owner>();
+        ASSERT_EQ(owner->first.store(container_of(source)), S_OK);
+        kept = source->sink.copy();  // as the SDK's other thread holds it
+        owner.reset();
+    }
+    EXPECT_EQ(two_member_owner::alive, 0);
+    EXPECT_EQ(can_unload_now(), S_FALSE);
+    kept.reset();
+    EXPECT_EQ(can_unload_now(), S_OK);
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ protected:
         control_session::TearDown();
     }
 
-    // Sites the control in Wine's container, at its natural size.
-    void host_in_container() {
-        host.emplace(Row::face_width, Row::face_height);
+    // Sites the control in Wine's container, at its natural size at 15 twips
+    // per pixel, or at the size given (its natural size at another scale).
+    void host_in_container(int width = Row::face_width, int height = Row::face_height) {
+        host.emplace(width, height);
         ASSERT_TRUE(host->ready()) << "no atl.dll container";
         ASSERT_EQ(host->attach(control.get()), S_OK);
     }

@@ -1,6 +1,8 @@
 // SaveImage: the picture shown in the box written to the host's path as a BMP
 // file that reads back pixel for pixel; nothing written for an empty path or
-// an empty box; a path that cannot be written fails and names its problem.
+// an empty box; a path that cannot be written fails and names its problem; a
+// replaced file keeps its attributes, and a write that fails part-way leaves
+// the previous file as it was.
 #include "tests/verify/verification_fixture.h"
 #include "tests/support/late_call.h"
 
@@ -8,7 +10,9 @@
 
 #include <olectl.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +36,27 @@ void write_file(const std::wstring& path, const std::string& content) {
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The names of the files in a folder, sorted.
+std::vector<std::wstring> files_in(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::size_t occurrences(const std::wstring& text, const std::wstring& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 // A BMP file as its headers say.
 struct bmp_view {
@@ -158,6 +183,49 @@ TEST_F(save_image, ReplacesAFileThatIsThereAndSavesTheLatestSample) {
     EXPECT_EQ(second.size(), first.size());
     EXPECT_NE(second, first);
     EXPECT_EQ(second.size() - bmp.file.bfOffBits, rows_of(bitmap_of(picture()), 113, 177).size());
+}
+
+TEST_F(save_image, ReplacingKeepsTheTargetsAttributesLeavesNothingBesideAndDevicesStillTakeIt) {
+    start_capture();
+    ASSERT_EQ(sdk.sample(0), S_OK);
+    const std::wstring file = path(L"hidden.bmp");
+    write_file(file, "the previous picture");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const DWORD before = GetFileAttributesW(file.c_str());
+    ASSERT_NE(before & FILE_ATTRIBUTE_HIDDEN, 0u) << "this file system keeps no hidden attribute";
+    ASSERT_EQ(save(file), S_OK) << support::error_description();
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), before);
+    bmp_view bmp;
+    const bytes saved = read_file(file);
+    ASSERT_TRUE(bmp_view::parse(saved, bmp));
+    EXPECT_EQ(bmp.file.bfSize, saved.size());
+    EXPECT_EQ(files_in(folder_), std::vector<std::wstring>{L"hidden.bmp"});
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    EXPECT_EQ(save(L"NUL"), S_OK) << support::error_description();
+}
+
+// Run by its own test in a shell with `trap '' XFSZ; ulimit -f N`: a write
+// beyond N KiB then comes back short instead of killing the process.
+TEST_F(save_image, UnderAFileSizeLimitAFailedWriteLeavesThePreviousFileAsItWas) {
+    if (!std::getenv("TAV_FILE_SIZE_LIMIT")) GTEST_SKIP() << "needs a file size limit (ulimit -f)";
+    start_capture();
+    ASSERT_EQ(sdk.sample(0), S_OK);  // a picture of some 60 KB as a file
+    const std::wstring file = path(L"kept.bmp");
+    write_file(file, "the previous picture");
+    EXPECT_TRUE(FAILED(save(file)));
+    const std::wstring said = support::error_description();
+    EXPECT_NE(said.find(file), std::wstring::npos) << said;
+    EXPECT_EQ(occurrences(said, folder_), 1u) << "names another file than the target: " << said;
+    const std::string previous = "the previous picture";
+    EXPECT_EQ(read_file(file), bytes(previous.begin(), previous.end()));
+    EXPECT_EQ(files_in(folder_), std::vector<std::wstring>{L"kept.bmp"});
+
+    // A new file that cannot be written whole does not appear at all.
+    const std::wstring fresh = path(L"fresh.bmp");
+    EXPECT_TRUE(FAILED(save(fresh)));
+    EXPECT_NE(support::error_description().find(fresh), std::wstring::npos);
+    EXPECT_EQ(files_in(folder_), std::vector<std::wstring>{L"kept.bmp"});
 }
 
 TEST_F(save_image, AnEmptyPathOrAnEmptyBoxSucceedsAndWritesNothing) {
