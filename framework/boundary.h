@@ -29,6 +29,7 @@
 #include <windows.h>
 
 #include "framework/error.h"
+#include "framework/fault_seam.h"
 
 namespace tav {
 
@@ -43,7 +44,10 @@ class inside {
 // HRESULT with error information (see guarded() in error.h).
 template <class Body>
 HRESULT enter(Body&& body) noexcept {
-    return guarded([&]() -> HRESULT { return body(inside{}); });
+    return guarded([&]() -> HRESULT {
+        TAV_FAULT_SEAM();
+        return body(inside{});
+    });
 }
 
 // The same for a window procedure, whose caller expects no HRESULT: a message
