@@ -3,7 +3,7 @@ private copies of the clean prefix and judges each case by the state it
 leaves and by the verbose log's return value.
   package_test.py <case> --arch x86|x64 --packages DIR --work DIR
                   --library32 OCX [--library64 OCX] --simulator DLL --host EXE
-                  --launcher tools/wine_launch.sh
+                  --launcher test_bench/wine_launch.sh
 Each case is one ctest test; it prints what differs and exits 1 on a fault."""
 import argparse
 import filecmp

@@ -5,7 +5,7 @@ import os
 import re
 import subprocess
 
-# tools/wine_launch.sh, set by the caller: every Windows program starts
+# test_bench/wine_launch.sh, set by the caller: every Windows program starts
 # through it, with the loader of its bitness.
 LAUNCHER = None
 

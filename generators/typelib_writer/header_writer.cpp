@@ -1,9 +1,9 @@
-#include "tools/typelib_writer/header_writer.h"
+#include "generators/typelib_writer/header_writer.h"
 
 #include <cstdio>
 #include <string_view>
 
-namespace tav::tools {
+namespace tav::generators {
 namespace {
 
 namespace td = type_description;
@@ -181,4 +181,4 @@ std::string header_text(const td::library& library) {
     return out;
 }
 
-}  // namespace tav::tools
+}  // namespace tav::generators

@@ -10,12 +10,12 @@
 // The writer API can set neither value, so they are patched in the saved file:
 // the table size becomes that of the dispinterface's own functions, and the
 // stored base goes; readers still see IDispatch as its implemented interface.
-#include "tools/typelib_writer/type_library_writer.h"
+#include "generators/typelib_writer/type_library_writer.h"
 
 #include <span>
 #include <string>
 
-namespace tav::tools {
+namespace tav::generators {
 
 struct dispinterface_record {
     unsigned index;      // in the library's type order
@@ -27,4 +27,4 @@ struct dispinterface_record {
 void store_dispinterfaces_as_their_own(const std::wstring& path, std::span<const dispinterface_record> records,
                                        unsigned pointer_size);
 
-}  // namespace tav::tools
+}  // namespace tav::generators

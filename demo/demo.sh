@@ -3,7 +3,7 @@
 # calls this with TAV_ROOT and TAV_BUILD set): a Wine prefix of the demo's own
 # where windows reach the display, tavlayer.ocx and the simulated SDK
 # registered there, tavdemo.exe, and its screenshots as PNG files.
-#   tools/demo.sh [--out DIR] [--arch i686|x86_64] [--pause MS] [--check]
+#   demo/demo.sh [--out DIR] [--arch i686|x86_64] [--pause MS] [--check]
 # --check: short pauses, then every screenshot is checked against what the
 # demo says it must show. Exit status 0 only when every stage behaved.
 set -euo pipefail
@@ -20,13 +20,13 @@ while [ $# -gt 0 ]; do
     --arch) arch=$2; shift 2 ;;
     --pause) pause=$2; shift 2 ;;
     --check) check=1; pause=5; shift ;;
-    *) echo "usage: tools/demo.sh [--out DIR] [--arch i686|x86_64] [--pause MS] [--check]" >&2; exit 2 ;;
+    *) echo "usage: demo/demo.sh [--out DIR] [--arch i686|x86_64] [--pause MS] [--check]" >&2; exit 2 ;;
   esac
 done
 [ -n "${DISPLAY:-}" ] || { echo "demo: no X display (./tav demo starts one)" >&2; exit 1; }
 [ -d "${TAV_CLEAN_PREFIX:-}" ] || { echo "demo: no clean Wine prefix (./tav demo makes one)" >&2; exit 1; }
 
-launch=$root/tools/wine_launch.sh
+launch=$root/test_bench/wine_launch.sh
 library=$build/$arch/library/tavlayer.ocx
 simulator=$build/$arch/simulator/tavsim.dll
 host=$build/$arch/demo/tavdemo.exe
@@ -51,8 +51,8 @@ fi
 wineserver -p
 trap 'release_desktop; wineserver -k 2>/dev/null || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-source "$root/tools/hold_desktop.sh"
-hold_desktop "$build/demo-desktop-$arch" "$launch" "$build/$arch/tools/desktop_holder/desktop_holder.exe"
+source "$root/test_bench/hold_desktop.sh"
+hold_desktop "$build/demo-desktop-$arch" "$launch" "$build/$arch/test_bench/desktop_holder/desktop_holder.exe"
 
 echo "== registering tavlayer.ocx and the simulated SDK ($arch) in $WINEPREFIX"
 "$launch" --bits-of "$library" regsvr32 /s "$(winepath -w "$library")" </dev/null

@@ -1,9 +1,9 @@
 // Build step: writes the type library of this architecture, the interfaces
 // header and the interface-identifier resources, all from one description.
 //   typelib_writer <tavlayer.tlb> <tavlayer.h> <interface_ids.rc>
-#include "tools/typelib_writer/header_writer.h"
-#include "tools/typelib_writer/interface_id_resources.h"
-#include "tools/typelib_writer/type_library_writer.h"
+#include "generators/typelib_writer/header_writer.h"
+#include "generators/typelib_writer/interface_id_resources.h"
+#include "generators/typelib_writer/type_library_writer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -15,7 +15,7 @@ namespace {
 struct com_library {
     com_library() {
         const HRESULT hr = CoInitialize(nullptr);
-        if (FAILED(hr)) throw tav::tools::write_error{hr, "CoInitialize"};
+        if (FAILED(hr)) throw tav::generators::write_error{hr, "CoInitialize"};
     }
     ~com_library() { CoUninitialize(); }
     com_library(const com_library&) = delete;
@@ -47,13 +47,13 @@ int main(int argc, char** argv) {
     const SYSKIND syskind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
     try {
         const com_library com;
-        tav::tools::write_type_library(library, syskind, widen(argv[1]));
-    } catch (const tav::tools::write_error& e) {
+        tav::generators::write_type_library(library, syskind, widen(argv[1]));
+    } catch (const tav::generators::write_error& e) {
         std::fprintf(stderr, "typelib_writer: %s failed: 0x%08lx\n", e.step.c_str(), static_cast<unsigned long>(e.hr));
         return 1;
     }
-    if (!write_if_changed(argv[2], tav::tools::header_text(library)) ||
-        !write_if_changed(argv[3], tav::tools::interface_id_resources(library))) {
+    if (!write_if_changed(argv[2], tav::generators::header_text(library)) ||
+        !write_if_changed(argv[3], tav::generators::interface_id_resources(library))) {
         std::fprintf(stderr, "typelib_writer: cannot write %s or %s\n", argv[2], argv[3]);
         return 1;
     }

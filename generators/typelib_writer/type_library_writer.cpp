@@ -1,11 +1,11 @@
-#include "tools/typelib_writer/type_library_writer.h"
+#include "generators/typelib_writer/type_library_writer.h"
 
 #include "framework/com_ptr.h"
-#include "tools/typelib_writer/dispinterface_records.h"
+#include "generators/typelib_writer/dispinterface_records.h"
 
 #include <vector>
 
-namespace tav::tools {
+namespace tav::generators {
 namespace {
 
 namespace td = type_description;
@@ -162,4 +162,4 @@ void write_type_library(const td::library& library, SYSKIND syskind, const std::
     store_dispinterfaces_as_their_own(path, dispinterfaces, pointer_size);
 }
 
-}  // namespace tav::tools
+}  // namespace tav::generators

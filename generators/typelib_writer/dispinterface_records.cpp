@@ -1,4 +1,4 @@
-#include "tools/typelib_writer/dispinterface_records.h"
+#include "generators/typelib_writer/dispinterface_records.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-namespace tav::tools {
+namespace tav::generators {
 namespace {
 
 // The stored layout of a type library file ("MSFT"), as far as it is read here.
@@ -104,4 +104,4 @@ void store_dispinterfaces_as_their_own(const std::wstring& path, std::span<const
     if (!out.flush()) throw write_error{E_FAIL, "writing the patched type library"};
 }
 
-}  // namespace tav::tools
+}  // namespace tav::generators

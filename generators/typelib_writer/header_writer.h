@@ -4,8 +4,8 @@
 
 #include <string>
 
-namespace tav::tools {
+namespace tav::generators {
 
 std::string header_text(const type_description::library& library);
 
-}  // namespace tav::tools
+}  // namespace tav::generators

@@ -2,13 +2,13 @@
 # Shows, at will, the two ways a test's program fails under load, when the
 # kernel refuses some forks: a program that never starts, and a desktop that
 # comes up without its display driver.
-#   sudo tools/launch_under_load.sh <max tasks> [parallel=8] [rounds=2] [mode=wine]
+#   sudo test_bench/launch_under_load.sh <max tasks> [parallel=8] [rounds=2] [mode=wine]
 #
 # The starts run in a pids cgroup capped at <max tasks> (threads count), in a
 # scratch copy of the build's clean prefix whose wineserver runs outside the
 # cap. "wine" starts them the way the tests once did, with plain `wine`, the
 # 32-bit loader, which hands a 64-bit program to start.exe to create a second
-# time; "launcher" starts them through tools/wine_launch.sh (the launcher
+# time; "launcher" starts them through test_bench/wine_launch.sh (the launcher
 # itself outside the cap). The last line
 # counts the starts that ran, those that failed with Wine's "ShellExecuteEx
 # failed", and any other failure, and the launcher's retries.
@@ -17,11 +17,11 @@
 # (the loader then has start.exe look it up and create it); "launcher-name"
 # hands the same bare name to the launcher with --bits 64.
 # "bare-desktop" and "held-desktop" start the desktop probe (the i686
-# tools/desktop_holder, which reports whether a top-level window can be made)
+# test_bench/desktop_holder, which reports whether a top-level window can be made)
 # through the launcher, with a new server each round: "bare" lets the first
 # probe's window start Wine's desktop process inside the cap, as the first
 # test of a suite once did; "held" first makes the desktop with
-# tools/hold_desktop.sh, outside the cap, as ./tav test does before its suites.
+# test_bench/hold_desktop.sh, outside the cap, as ./tav test does before its suites.
 # Their line counts the probes that found a working desktop, those that found
 # it broken, and the retries of launches and of the desktop.
 # Needs root and the pids controller (cgroup v1 at /sys/fs/cgroup/pids, or v2).
@@ -40,11 +40,11 @@ case "$mode" in
   wine|launcher) ;;
   bare-name|launcher-name) program=hostname ;;
   bare-desktop|held-desktop)
-    program=$build/i686/tools/desktop_holder/desktop_holder.exe
+    program=$build/i686/test_bench/desktop_holder/desktop_holder.exe
     [ -f "$program" ] || { echo "no desktop probe at $program: run ./tav build first" >&2; exit 2; } ;;
   *) echo "mode is wine, launcher, bare-name, launcher-name, bare-desktop or held-desktop" >&2; exit 2 ;;
 esac
-source "$root/tools/hold_desktop.sh"
+source "$root/test_bench/hold_desktop.sh"
 
 if [ -d /sys/fs/cgroup/pids ]; then group=/sys/fs/cgroup/pids/tav-launch-$$
 else group=/sys/fs/cgroup/tav-launch-$$; fi
@@ -86,7 +86,7 @@ for r in $(seq 1 "$rounds"); do
     for _ in $(seq 100); do pgrep -f 'explorer.exe /desktop' >/dev/null || break; sleep 0.1; done ;;
   esac
   if [ "$mode" = held-desktop ]; then
-    hold_desktop "$scratch" "$root/tools/wine_launch.sh" "$program" || true
+    hold_desktop "$scratch" "$root/test_bench/wine_launch.sh" "$program" || true
   fi
   starts=()
   for i in $(seq 1 "$parallel"); do
@@ -95,11 +95,11 @@ for r in $(seq 1 "$rounds"); do
       ( "$join" "$loader" "$program" >"$scratch/out.$r.$i" 2>&1; echo $? >"$scratch/rc.$r.$i" ) &
       starts+=($!)
     elif [ "$mode" = launcher-name ]; then
-      ( TAV_LAUNCH_THROUGH=$join "$root/tools/wine_launch.sh" --bits 64 "$program" </dev/null >"$scratch/out.$r.$i" 2>&1
+      ( TAV_LAUNCH_THROUGH=$join "$root/test_bench/wine_launch.sh" --bits 64 "$program" </dev/null >"$scratch/out.$r.$i" 2>&1
         echo $? >"$scratch/rc.$r.$i" ) &
       starts+=($!)
     else
-      ( TAV_LAUNCH_THROUGH=$join "$root/tools/wine_launch.sh" "$program" </dev/null >"$scratch/out.$r.$i" 2>&1
+      ( TAV_LAUNCH_THROUGH=$join "$root/test_bench/wine_launch.sh" "$program" </dev/null >"$scratch/out.$r.$i" 2>&1
         echo $? >"$scratch/rc.$r.$i" ) &
       starts+=($!)
     fi

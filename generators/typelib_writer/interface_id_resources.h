@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace tav::tools {
+namespace tav::generators {
 
 // Resource script statements, one per resource.
 std::string interface_id_resources(const type_description::library& library);
 
-}  // namespace tav::tools
+}  // namespace tav::generators

@@ -3,7 +3,7 @@
 # holder again when the desktop is broken or the holder ends, says and logs
 # each retry, and gives up after three tries, saying so.
 set -uo pipefail
-source "$(cd "$(dirname "$0")/../.." && pwd)/tools/hold_desktop.sh"
+source "$(cd "$(dirname "$0")/../.." && pwd)/test_bench/hold_desktop.sh"
 work=$(mktemp -d); trap 'release_desktop; rm -rf "$work"' EXIT
 failures=0
 check() {  # check <what> <condition...>

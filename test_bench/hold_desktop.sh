@@ -1,8 +1,8 @@
-# Sourced by ./tav, tools/demo.sh and tests/support/private_prefix.sh:
+# Sourced by ./tav, demo/demo.sh and tests/support/private_prefix.sh:
 #   hold_desktop <work folder> <holder command...>   e.g. "$launch" desktop_holder.exe
 #   release_desktop
 # Makes the Wine desktop of the prefix in $WINEPREFIX once and keeps it for the
-# run, through tools/desktop_holder (see its main.cpp for why). A holder that
+# run, through test_bench/desktop_holder (see its main.cpp for why). A holder that
 # finds the desktop broken, or ends before it is ready, is started again, twice
 # at most: each retry is said on stderr and appended to $TAV_LAUNCH_LOG as a
 # "launch retry:" line, so the run's summary counts it; after the last one the

@@ -1,4 +1,4 @@
-#include "tools/package_rows/wix_rows.h"
+#include "generators/package_rows/wix_rows.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-namespace tav::tools {
+namespace tav::generators {
 namespace {
 
 // The Registry table's Key column holds at most this many characters.
@@ -102,4 +102,4 @@ std::string wix_registry_rows(std::span<const registry_entry> entries, std::span
     return out + "</Include>\n";
 }
 
-}  // namespace tav::tools
+}  // namespace tav::generators

@@ -9,7 +9,7 @@
 #include "framework/error.h"
 #include "framework/type_library_keys.h"
 #include "library/library_description.h"
-#include "tools/package_rows/wix_rows.h"
+#include "generators/package_rows/wix_rows.h"
 
 #include <cstdio>
 #include <fstream>
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
         const auto entries = entries_of(library, file_reference, folder_reference);
         std::string rows;
         try {
-            rows = tav::tools::wix_registry_rows(entries, references, file_id + L"Registry");
-        } catch (const tav::tools::row_error& e) {
+            rows = tav::generators::wix_registry_rows(entries, references, file_id + L"Registry");
+        } catch (const tav::generators::row_error& e) {
             throw failure{L"the registration table cannot be turned into package rows: " + e.message};
         }
         write(widen(argv[4]), rows);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tav::tools {
+namespace tav::generators {
 
 // A failed step of writing: which call, and what it answered.
 struct write_error {
@@ -21,4 +21,4 @@ void save_type_library(const type_description::library& library, SYSKIND syskind
 // (dispinterface_records.h). This is the library that ships.
 void write_type_library(const type_description::library& library, SYSKIND syskind, const std::wstring& path);
 
-}  // namespace tav::tools
+}  // namespace tav::generators

@@ -16,7 +16,7 @@
 # retry is said on stderr and appended to $TAV_LAUNCH_LOG; after the last one
 # the log gets "did not start: <name>" ($TAV_TEST_NAME, else the program).
 # $TAV_LAUNCH_THROUGH, when set, is a command the loader is started through
-# (tools/launch_under_load.sh caps Wine's processes, not the launcher's, so).
+# (test_bench/launch_under_load.sh caps Wine's processes, not the launcher's, so).
 set -uo pipefail
 
 usage="usage: wine_launch.sh [--bits 32|64 | --bits-of <PE file>] <program> [arguments...]"

@@ -3,7 +3,7 @@
 # picks, which failures it starts again, what it says and logs, and that a
 # program's own verdict always stands.
 set -uo pipefail
-launch=$(cd "$(dirname "$0")/../.." && pwd)/tools/wine_launch.sh
+launch=$(cd "$(dirname "$0")/../.." && pwd)/test_bench/wine_launch.sh
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 failures=0
 check() {  # check <what> <condition...>

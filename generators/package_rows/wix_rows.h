@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tav::tools {
+namespace tav::generators {
 
 struct row_error {
     std::wstring message;
@@ -22,4 +22,4 @@ struct row_error {
 std::string wix_registry_rows(std::span<const registry_entry> entries, std::span<const std::wstring> references,
                               std::wstring_view id_prefix);
 
-}  // namespace tav::tools
+}  // namespace tav::generators

@@ -1,9 +1,9 @@
-#include "tools/typelib_writer/interface_id_resources.h"
+#include "generators/typelib_writer/interface_id_resources.h"
 
 #include <cstdio>
 #include <cwctype>
 
-namespace tav::tools {
+namespace tav::generators {
 namespace {
 
 namespace td = type_description;
@@ -40,4 +40,4 @@ std::string interface_id_resources(const td::library& library) {
     return out;
 }
 
-}  // namespace tav::tools
+}  // namespace tav::generators
