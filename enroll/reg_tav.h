@@ -8,8 +8,8 @@
 // quality in the label, and a good one moves sampleIndex on; the operation's
 // Done exports the template as TemplateText and raises Done; Remove drops the
 // operation and resets the face and sampleIndex.
-#include "framework/bstr.h"
 #include "enroll/reg_tav_entries.h"
+#include "framework/bstr.h"
 #include "framework/control_base.h"
 #include "sdk/event_member.h"
 #include "sdk/interfaces.h"

@@ -13,11 +13,11 @@
 #include <olectl.h>
 #include <oleidl.h>
 
+#include "framework/boundary.h"
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
 #include "framework/control_class.h"
 #include "framework/dispatch.h"
-#include "framework/boundary.h"
 #include "framework/face.h"
 #include "framework/gdi.h"
 #include "framework/implements.h"
@@ -36,9 +36,9 @@ static_assert(control_misc_status == 0x20191);
 
 // Everything of a control but IUnknown and its dual interface (control<> below).
 class control_base
-    : public interface_set<control_base, IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl, IViewObject2,
-                           IPersistStreamInit, IPersistPropertyBag, IPersistStorage, IConnectionPointContainer,
-                           IProvideClassInfo2, ISupportErrorInfo>,
+    : public interface_set<control_base, IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl,
+                           IViewObject2, IPersistStreamInit, IPersistPropertyBag, IPersistStorage,
+                           IConnectionPointContainer, IProvideClassInfo2, ISupportErrorInfo>,
       private face_observer {
 public:
     // The interfaces' members, called by their entries<> (framework_entries.h):
@@ -53,8 +53,7 @@ public:
     HRESULT GetMoniker(inside, DWORD, DWORD, IMoniker** out);
     HRESULT InitFromData(inside, IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
     HRESULT GetClipboardData(inside, DWORD, IDataObject** out);
-    HRESULT DoVerb(inside, LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND parent,
-                        LPCRECT position);
+    HRESULT DoVerb(inside, LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND parent, LPCRECT position);
     HRESULT EnumVerbs(inside, IEnumOLEVERB** out);
     HRESULT Update(inside) { return S_OK; }
     HRESULT IsUpToDate(inside) { return S_OK; }
@@ -89,7 +88,7 @@ public:
 
     // IViewObject, IViewObject2
     HRESULT Draw(inside, DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
-                      BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR);
+                 BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR);
     HRESULT GetColorSet(inside, DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out);
     HRESULT Freeze(inside, DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
     HRESULT Unfreeze(inside, DWORD) { return E_NOTIMPL; }

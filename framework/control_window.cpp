@@ -48,7 +48,9 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* control = reinterpret_cast<control_base*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    const auto handle = [&](inside in) { return control_window_procedure(in, *control, window, message, wparam, lparam); };
+    const auto handle = [&](inside in) {
+        return control_window_procedure(in, *control, window, message, wparam, lparam);
+    };
     if (message == WM_NCDESTROY) {
         if (control) enter_message(window, message, wparam, lparam, handle);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -42,7 +42,7 @@ public:
         return dispatch::ids_of_names(__uuidof(Dual), riid, names, count, ids);
     }
     HRESULT Invoke(inside, DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* arg_error) {
+                   EXCEPINFO* exception, UINT* arg_error) {
         return dispatch::invoke(__uuidof(Dual), static_cast<Dual*>(this), Derived::written_parameters(), member, riid,
                                 flags, params, result, exception, arg_error);
     }

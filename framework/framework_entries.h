@@ -60,7 +60,8 @@ public:
 template <class Impl>
 class entries<IEnumConnections, Impl> : public enumerator_entries<Impl, IEnumConnections, CONNECTDATA> {};
 template <class Impl>
-class entries<IEnumConnectionPoints, Impl> : public enumerator_entries<Impl, IEnumConnectionPoints, IConnectionPoint*> {};
+class entries<IEnumConnectionPoints, Impl>
+    : public enumerator_entries<Impl, IEnumConnectionPoints, IConnectionPoint*> {};
 template <class Impl>
 class entries<IEnumOLEVERB, Impl> : public enumerator_entries<Impl, IEnumOLEVERB, OLEVERB> {};
 

@@ -25,7 +25,9 @@ STDAPI DllInstall(BOOL install, LPCWSTR command_line) noexcept {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) noexcept {
-    return enter([&](inside) { return tav::get_class_object(tav::library::registration().controls, clsid, riid, out); });
+    return enter([&](inside) {
+        return tav::get_class_object(tav::library::registration().controls, clsid, riid, out);
+    });
 }
 
 STDAPI DllCanUnloadNow() noexcept {

@@ -89,8 +89,7 @@ public:
         return E_NOTIMPL;
     }
     HRESULT GetIDsOfNames(inside, REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-    HRESULT Invoke(inside, DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT*) {
+    HRESULT Invoke(inside, DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) {
         if (result) VariantInit(result);
         if (!handlers_ || !params) return S_OK;
         const event_handler* handler = nullptr;

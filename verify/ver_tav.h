@@ -9,12 +9,12 @@
 // verTemplate and raises Done; Compare decodes a stored TemplateText, imports
 // it into a new SDK template and lets the matcher compare it with verTemplate.
 // The SDK's errors, and priorities outside 1 to 3, are shown in message boxes.
-#include "verify/ver_tav_entries.h"
 #include "framework/control_base.h"
 #include "framework/safearray.h"
 #include "framework/variant.h"
 #include "sdk/event_member.h"
 #include "sdk/interfaces.h"
+#include "verify/ver_tav_entries.h"
 
 #include <tavlayer.h>
 

@@ -107,8 +107,8 @@ struct subjects {
     com_ptr<IClassFactory> factory;
     com_ptr<IConnectionPoint> point;
     com_ptr<fake_source> source;
-    sdk::event_member<IConnectionPointContainer> member{events_of_source, nullptr,
-                                                        {sdk::event_handler::on_code(some_event, [](LONG) { return S_OK; })}};
+    sdk::event_member<IConnectionPointContainer> member{
+        events_of_source, nullptr, {sdk::event_handler::on_code(some_event, [](LONG) { return S_OK; })}};
 
     subjects() {
         EXPECT_EQ(enroll::create_reg_tav(IID__RegTav, reg.put_void()), S_OK);
@@ -182,7 +182,8 @@ const entry_point entry_points[] = {
          if (FAILED(s.ver.query(view))) return E_UNEXPECTED;
          HDC dc = CreateCompatibleDC(nullptr);
          const RECTL bounds{0, 0, 40, 40};
-         const HRESULT hr = view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+         const HRESULT hr =
+             view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
          DeleteDC(dc);
          return hr;
      }},
