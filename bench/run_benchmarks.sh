@@ -42,7 +42,7 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
     [ -f "$exe" ] || continue
     echo
     echo "### $arch build"
-    launch=$root/tools/wine_launch.sh
+    launch=$root/test_bench/wine_launch.sh
     "$launch" --bits-of "$build/$arch/simulator/tavsim.dll" regsvr32 /s "$build/$arch/simulator/tavsim.dll" </dev/null >/dev/null 2>&1
     (cd "$(dirname "$exe")" && "$launch" "$exe" "$@" </dev/null 2>/dev/null) | tr -d '\r' | sed 's/^#/##/'
   done

@@ -14,7 +14,8 @@ function(tav_resolve_runtime_symbol mangled replacement)
 endfunction()
 
 # The default terminate handler prints the demangled type of the exception,
-# which links the C++ demangler (46 KB) and stdio. The library never lets an
+# which links the C++ demangler and stdio (their size: BENCHMARKS.md, "The
+# size of tavlayer.ocx"). The library never lets an
 # exception reach terminate; when a fault does, abort ends the process as surely.
 tav_resolve_runtime_symbol(_ZN9__gnu_cxx27__verbose_terminate_handlerEv abort)
 

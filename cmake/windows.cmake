@@ -15,8 +15,11 @@ endfunction()
 # function and datum in its own section so that the link keeps only what is
 # reached, and with debug information, which the link moves into a file of its
 # own beside the library (tav_split_debug_information).
+# TAV_LIBRARY_CODE: no interface of it is served without its entries
+# (framework/boundary.h).
 function(tav_shipped_code target)
   target_compile_options(${target} PRIVATE -Os -g -ffunction-sections -fdata-sections)
+  target_compile_definitions(${target} PRIVATE TAV_LIBRARY_CODE)
 endfunction()
 
 # After the link: <module>.debug beside the module keeps its debug information

@@ -59,7 +59,8 @@ std::uint8_t pair_value(std::uint8_t first, std::uint8_t second) noexcept {
     return first < 16 ? first : 0;
 }
 
-// One store a byte; pairing two into one 64-bit store measured no faster.
+// One store a byte: pairing two into one 64-bit store gained nothing
+// (BENCHMARKS.md, "Figures behind the code's choices").
 template <class Unit>
 void write_scalar(const std::uint8_t* bytes, std::size_t count, Unit* text) noexcept {
     static_assert(sizeof(digit_pair) == 2 * sizeof(Unit));

@@ -6,7 +6,7 @@
 //
 //   sdk::event_member<sdk::reader_list> myDevices{sdk::diid_reader_list_events, identity()};
 //
-//   STDMETHODIMP my_control::GetDeviceSerial(BSTR* pRet) noexcept {
+//   HRESULT my_control::GetDeviceSerial(inside, BSTR* pRet) {
 //       const auto alive = hold();
 //       return device_serials(myDevices, pRet);
 //   }

@@ -21,7 +21,7 @@ for i in $(seq 1 "$runs"); do
     "$here/run_dotnet.sh" "$work/home" build "$root/tests/dotnet/interop_check/interop_check.csproj" -c Release --nologo -v:q \
       -p:TavWork="$work/work" -o "$work/work/interop_check" >/dev/null
     source "$here/env.sh" "$work/home"
-    "$root/tests/dotnet/check_interop.sh" "$root/tools/wine_launch.sh" "$build/tests/dotnet/typelib_dump.exe" \
+    "$root/tests/dotnet/check_interop.sh" "$root/test_bench/wine_launch.sh" "$build/tests/dotnet/typelib_dump.exe" \
       "$build/library/tavlayer.ocx" "$work/work/interop_check/interop_check.dll" "$work/feed" \
       "$build/package/file_version.txt" "$work/check" | tail -1
     "$root/tests/dotnet/consumer/build_consumers.sh" "$work/feed" "$build/package/file_version.txt" "$root/global.json" \

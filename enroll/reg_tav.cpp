@@ -38,52 +38,44 @@ reg_tav::reg_tav()
          }),
       myDevices(sdk::diid_reader_list_events, identity()) {}
 
-STDMETHODIMP reg_tav::GetTemplate(BSTR* pRet) noexcept {
+HRESULT reg_tav::GetTemplate(inside, BSTR* pRet) {
     if (!pRet) return raise(E_POINTER, L"No place for the template");
     *pRet = nullptr;
-    return guarded([&] {
-        *pRet = unique_bstr::copy_of(templateText.get()).detach();
-        return S_OK;
-    });
+    *pRet = unique_bstr::copy_of(templateText.get()).detach();
+    return S_OK;
 }
 
-STDMETHODIMP reg_tav::Create() noexcept {
+HRESULT reg_tav::Create(inside) {
     const auto alive = hold();
-    return guarded([&] {
-        com_ptr<sdk::enrollment_op> made;
-        TAV_RETURN_IF_FAILED(sdk::create_enrollment_op(made));
-        TAV_RETURN_IF_FAILED(op.store(std::move(made)));
-        for (int index = 0; index < sample_boxes; ++index) reset_indicator(index);
-        return S_OK;
-    });
+    com_ptr<sdk::enrollment_op> made;
+    TAV_RETURN_IF_FAILED(sdk::create_enrollment_op(made));
+    TAV_RETURN_IF_FAILED(op.store(std::move(made)));
+    for (int index = 0; index < sample_boxes; ++index) reset_indicator(index);
+    return S_OK;
 }
 
-STDMETHODIMP reg_tav::Remove() noexcept {
+HRESULT reg_tav::Remove(inside) {
     const auto alive = hold();
-    return guarded([&] {
-        op.clear();  // first: no event of that operation arrives after this
-        for (int index = 0; index < sample_boxes; ++index) {
-            reset_indicator(index);
-            surface().picture(element::pic_sample, index).clear_picture();
-        }
-        sampleIndex = 0;
-        return S_OK;
-    });
+    op.clear();  // first: no event of that operation arrives after this
+    for (int index = 0; index < sample_boxes; ++index) {
+        reset_indicator(index);
+        surface().picture(element::pic_sample, index).clear_picture();
+    }
+    sampleIndex = 0;
+    return S_OK;
 }
 
-STDMETHODIMP reg_tav::Run() noexcept {
+HRESULT reg_tav::Run(inside) {
     const auto alive = hold();
-    return guarded([&] {
-        // Held for the call: the SDK may raise events into a host that removes it.
-        const com_ptr<sdk::enrollment_op> operation = op.copy();
-        if (!operation) return raise(error_kind::object_not_set);
-        TAV_RETURN_IF_FAILED(sdk::start(operation.get()));
-        surface().shape(element::dot, 0).set_visible(true);
-        return S_OK;
-    });
+    // Held for the call: the SDK may raise events into a host that removes it.
+    const com_ptr<sdk::enrollment_op> operation = op.copy();
+    if (!operation) return raise(error_kind::object_not_set);
+    TAV_RETURN_IF_FAILED(sdk::start(operation.get()));
+    surface().shape(element::dot, 0).set_visible(true);
+    return S_OK;
 }
 
-STDMETHODIMP reg_tav::SetPriority(LONG* pPro) noexcept {
+HRESULT reg_tav::SetPriority(inside, LONG* pPro) {
     if (!pPro) return raise(E_POINTER, L"No priority given");
     const auto alive = hold();
     const LONG priority = *pPro;
@@ -93,7 +85,7 @@ STDMETHODIMP reg_tav::SetPriority(LONG* pPro) noexcept {
     return sdk::set_priority(operation.get(), priority, window());
 }
 
-STDMETHODIMP reg_tav::GetDeviceSerial(BSTR* pRet) noexcept {
+HRESULT reg_tav::GetDeviceSerial(inside, BSTR* pRet) {
     const auto alive = hold();
     return device_serials(myDevices, pRet);
 }

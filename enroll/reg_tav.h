@@ -8,6 +8,7 @@
 // quality in the label, and a good one moves sampleIndex on; the operation's
 // Done exports the template as TemplateText and raises Done; Remove drops the
 // operation and resets the face and sampleIndex.
+#include "enroll/reg_tav_entries.h"
 #include "framework/bstr.h"
 #include "framework/control_base.h"
 #include "sdk/event_member.h"
@@ -29,13 +30,13 @@ class reg_tav final : public control<reg_tav, _RegTav> {
 public:
     reg_tav();
 
-    // _RegTav
-    STDMETHODIMP GetTemplate(BSTR* pRet) noexcept override;
-    STDMETHODIMP Create() noexcept override;
-    STDMETHODIMP Remove() noexcept override;
-    STDMETHODIMP Run() noexcept override;
-    STDMETHODIMP SetPriority(LONG* pPro) noexcept override;
-    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override;
+    // _RegTav, behind its entries (above)
+    HRESULT GetTemplate(inside, BSTR* pRet);
+    HRESULT Create(inside);
+    HRESULT Remove(inside);
+    HRESULT Run(inside);
+    HRESULT SetPriority(inside, LONG* pPro);
+    HRESULT GetDeviceSerial(inside, BSTR* pRet);
 
     // SetPriority only reads pPro: no member writes a by-reference parameter.
     static std::span<const dispatch::written_parameter> written_parameters() noexcept { return {}; }

@@ -54,219 +54,169 @@ ITypeInfo* accessible_object::type_info() {
     return type_info_.get();
 }
 
-STDMETHODIMP accessible_object::GetTypeInfoCount(UINT* count) noexcept {
-    return guarded([&] {
-        out(count);
-        view_.expect_connected();
-        *count = type_info() ? 1 : 0;
-        return S_OK;
-    });
+HRESULT accessible_object::GetTypeInfoCount(inside, UINT* count) {
+    out(count);
+    view_.expect_connected();
+    *count = type_info() ? 1 : 0;
+    return S_OK;
 }
 
-STDMETHODIMP accessible_object::GetTypeInfo(UINT index, LCID, ITypeInfo** info) noexcept {
-    return guarded([&] {
-        out(info);
-        view_.expect_connected();
-        if (index != 0) return DISP_E_BADINDEX;
-        *info = com_ptr<ITypeInfo>::from(type_info()).detach();
-        return *info ? S_OK : E_NOTIMPL;
-    });
+HRESULT accessible_object::GetTypeInfo(inside, UINT index, LCID, ITypeInfo** info) {
+    out(info);
+    view_.expect_connected();
+    if (index != 0) return DISP_E_BADINDEX;
+    *info = com_ptr<ITypeInfo>::from(type_info()).detach();
+    return *info ? S_OK : E_NOTIMPL;
 }
 
-STDMETHODIMP accessible_object::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept {
-    return guarded([&] {
-        view_.expect_connected();
-        ITypeInfo* info = type_info();
-        return info ? DispGetIDsOfNames(info, names, count, ids) : E_NOTIMPL;
-    });
+HRESULT accessible_object::GetIDsOfNames(inside, REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    view_.expect_connected();
+    ITypeInfo* info = type_info();
+    return info ? DispGetIDsOfNames(info, names, count, ids) : E_NOTIMPL;
 }
 
-STDMETHODIMP accessible_object::Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
-                                       VARIANT* result, EXCEPINFO* exception, UINT* argument_error) noexcept {
-    return guarded([&] {
-        view_.expect_connected();
-        ITypeInfo* info = type_info();
-        if (!info) return E_NOTIMPL;
-        return DispInvoke(static_cast<IAccessible*>(this), info, member, flags, parameters, result, exception,
-                          argument_error);
-    });
+HRESULT accessible_object::Invoke(inside, DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                  VARIANT* result, EXCEPINFO* exception, UINT* argument_error) {
+    view_.expect_connected();
+    ITypeInfo* info = type_info();
+    if (!info) return E_NOTIMPL;
+    return DispInvoke(static_cast<IAccessible*>(this), info, member, flags, parameters, result, exception,
+                      argument_error);
 }
 
-STDMETHODIMP accessible_object::get_accParent(IDispatch** parent) noexcept {
-    return guarded([&] {
-        out(parent);
-        const HWND window = view_.window();
-        const oleacc_library oleacc;
-        return oleacc.object_from_window(window, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                         reinterpret_cast<void**>(parent));
-    });
+HRESULT accessible_object::get_accParent(inside, IDispatch** parent) {
+    out(parent);
+    const HWND window = view_.window();
+    const oleacc_library oleacc;
+    return oleacc.object_from_window(window, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                     reinterpret_cast<void**>(parent));
 }
 
-STDMETHODIMP accessible_object::get_accChildCount(LONG* count) noexcept {
-    return guarded([&] {
-        out(count) = view_.child_count();
-        return S_OK;
-    });
+HRESULT accessible_object::get_accChildCount(inside, LONG* count) {
+    out(count) = view_.child_count();
+    return S_OK;
 }
 
-STDMETHODIMP accessible_object::get_accChild(VARIANT child, IDispatch** out_child) noexcept {
-    return guarded([&] {
-        out(out_child);
-        view_.child_of(child);
-        return S_FALSE;  // simple elements: the caller keeps this object and the child id
-    });
+HRESULT accessible_object::get_accChild(inside, VARIANT child, IDispatch** out_child) {
+    out(out_child);
+    view_.child_of(child);
+    return S_FALSE;  // simple elements: the caller keeps this object and the child id
 }
 
-STDMETHODIMP accessible_object::get_accName(VARIANT child, BSTR* name) noexcept {
-    return guarded([&] { return give_text(view_.name(view_.child_of(child)), out(name)); });
+HRESULT accessible_object::get_accName(inside, VARIANT child, BSTR* name) {
+    return give_text(view_.name(view_.child_of(child)), out(name));
 }
 
-STDMETHODIMP accessible_object::get_accValue(VARIANT child, BSTR* value) noexcept {
-    return guarded([&] { return give_text(view_.value(view_.child_of(child)), out(value)); });
+HRESULT accessible_object::get_accValue(inside, VARIANT child, BSTR* value) {
+    return give_text(view_.value(view_.child_of(child)), out(value));
 }
 
-STDMETHODIMP accessible_object::get_accDescription(VARIANT child, BSTR* description) noexcept {
-    return guarded([&] {
-        out(description);
-        view_.child_of(child);
-        return S_FALSE;
-    });
+HRESULT accessible_object::get_accDescription(inside, VARIANT child, BSTR* description) {
+    out(description);
+    view_.child_of(child);
+    return S_FALSE;
 }
 
-STDMETHODIMP accessible_object::get_accRole(VARIANT child, VARIANT* role) noexcept {
-    return guarded([&] {
-        VARIANT& given = out(role);
-        unique_variant::of_i4(view_.role(view_.child_of(child))).detach_to(&given);
-        return S_OK;
-    });
+HRESULT accessible_object::get_accRole(inside, VARIANT child, VARIANT* role) {
+    VARIANT& given = out(role);
+    unique_variant::of_i4(view_.role(view_.child_of(child))).detach_to(&given);
+    return S_OK;
 }
 
-STDMETHODIMP accessible_object::get_accState(VARIANT child, VARIANT* state) noexcept {
-    return guarded([&] {
-        VARIANT& given = out(state);
-        unique_variant::of_i4(view_.state(view_.child_of(child))).detach_to(&given);
-        return S_OK;
-    });
+HRESULT accessible_object::get_accState(inside, VARIANT child, VARIANT* state) {
+    VARIANT& given = out(state);
+    unique_variant::of_i4(view_.state(view_.child_of(child))).detach_to(&given);
+    return S_OK;
 }
 
-STDMETHODIMP accessible_object::get_accHelp(VARIANT child, BSTR* help) noexcept {
-    return guarded([&] {
-        out(help);
-        view_.child_of(child);
-        return S_FALSE;
-    });
+HRESULT accessible_object::get_accHelp(inside, VARIANT child, BSTR* help) {
+    out(help);
+    view_.child_of(child);
+    return S_FALSE;
 }
 
-STDMETHODIMP accessible_object::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) noexcept {
-    return guarded([&] {
-        out(file);
-        out(topic);
-        view_.child_of(child);
-        return S_FALSE;
-    });
+HRESULT accessible_object::get_accHelpTopic(inside, BSTR* file, VARIANT child, LONG* topic) {
+    out(file);
+    out(topic);
+    view_.child_of(child);
+    return S_FALSE;
 }
 
-STDMETHODIMP accessible_object::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) noexcept {
-    return guarded([&] {
-        out(shortcut);
-        view_.child_of(child);
-        return S_FALSE;
-    });
+HRESULT accessible_object::get_accKeyboardShortcut(inside, VARIANT child, BSTR* shortcut) {
+    out(shortcut);
+    view_.child_of(child);
+    return S_FALSE;
 }
 
-STDMETHODIMP accessible_object::get_accFocus(VARIANT* child) noexcept {
-    return guarded([&] {
-        VARIANT& given = out(child);
-        return give_child(GetFocus() == view_.window() ? CHILDID_SELF : -1, given);
-    });
+HRESULT accessible_object::get_accFocus(inside, VARIANT* child) {
+    VARIANT& given = out(child);
+    return give_child(GetFocus() == view_.window() ? CHILDID_SELF : -1, given);
 }
 
-STDMETHODIMP accessible_object::get_accSelection(VARIANT* children) noexcept {
-    return guarded([&] {
-        out(children);
-        view_.expect_connected();
-        return S_FALSE;  // nothing on the face can be selected
-    });
+HRESULT accessible_object::get_accSelection(inside, VARIANT* children) {
+    out(children);
+    view_.expect_connected();
+    return S_FALSE;  // nothing on the face can be selected
 }
 
-STDMETHODIMP accessible_object::get_accDefaultAction(VARIANT child, BSTR* action) noexcept {
-    return guarded([&] {
-        out(action);
-        view_.child_of(child);
-        return S_FALSE;
-    });
+HRESULT accessible_object::get_accDefaultAction(inside, VARIANT child, BSTR* action) {
+    out(action);
+    view_.child_of(child);
+    return S_FALSE;
 }
 
-STDMETHODIMP accessible_object::accSelect(LONG, VARIANT child) noexcept {
-    return guarded([&] {
-        view_.child_of(child);
-        return DISP_E_MEMBERNOTFOUND;
-    });
+HRESULT accessible_object::accSelect(inside, LONG, VARIANT child) {
+    view_.child_of(child);
+    return DISP_E_MEMBERNOTFOUND;
 }
 
-STDMETHODIMP accessible_object::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
-                                            VARIANT child) noexcept {
-    return guarded([&] {
-        LONG& x = out(left);
-        LONG& y = out(top);
-        LONG& cx = out(width);
-        LONG& cy = out(height);
-        const RECT area = view_.location(view_.child_of(child));
-        x = area.left;
-        y = area.top;
-        cx = area.right - area.left;
-        cy = area.bottom - area.top;
-        return S_OK;
-    });
+HRESULT accessible_object::accLocation(inside, LONG* left, LONG* top, LONG* width, LONG* height,
+                                       VARIANT child) {
+    LONG& x = out(left);
+    LONG& y = out(top);
+    LONG& cx = out(width);
+    LONG& cy = out(height);
+    const RECT area = view_.location(view_.child_of(child));
+    x = area.left;
+    y = area.top;
+    cx = area.right - area.left;
+    cy = area.bottom - area.top;
+    return S_OK;
 }
 
-STDMETHODIMP accessible_object::accNavigate(LONG direction, VARIANT start, VARIANT* end) noexcept {
-    return guarded([&] {
-        VARIANT& given = out(end);
-        return give_child(view_.navigate(view_.child_of(start), direction), given);
-    });
+HRESULT accessible_object::accNavigate(inside, LONG direction, VARIANT start, VARIANT* end) {
+    VARIANT& given = out(end);
+    return give_child(view_.navigate(view_.child_of(start), direction), given);
 }
 
-STDMETHODIMP accessible_object::accHitTest(LONG x, LONG y, VARIANT* child) noexcept {
-    return guarded([&] {
-        VARIANT& given = out(child);
-        return give_child(view_.child_at({x, y}), given);
-    });
+HRESULT accessible_object::accHitTest(inside, LONG x, LONG y, VARIANT* child) {
+    VARIANT& given = out(child);
+    return give_child(view_.child_at({x, y}), given);
 }
 
-STDMETHODIMP accessible_object::accDoDefaultAction(VARIANT child) noexcept {
-    return guarded([&] {
-        view_.child_of(child);
-        return DISP_E_MEMBERNOTFOUND;
-    });
+HRESULT accessible_object::accDoDefaultAction(inside, VARIANT child) {
+    view_.child_of(child);
+    return DISP_E_MEMBERNOTFOUND;
 }
 
-STDMETHODIMP accessible_object::put_accName(VARIANT, BSTR) noexcept {
-    return guarded([&] {
-        view_.expect_connected();
-        return E_NOTIMPL;
-    });
+HRESULT accessible_object::put_accName(inside, VARIANT, BSTR) {
+    view_.expect_connected();
+    return E_NOTIMPL;
 }
 
-STDMETHODIMP accessible_object::put_accValue(VARIANT, BSTR) noexcept {
-    return guarded([&] {
-        view_.expect_connected();
-        return E_NOTIMPL;
-    });
+HRESULT accessible_object::put_accValue(inside, VARIANT, BSTR) {
+    view_.expect_connected();
+    return E_NOTIMPL;
 }
 
-STDMETHODIMP accessible_object::GetWindow(HWND* window) noexcept {
-    return guarded([&] {
-        out(window) = view_.window();
-        return S_OK;
-    });
+HRESULT accessible_object::GetWindow(inside, HWND* window) {
+    out(window) = view_.window();
+    return S_OK;
 }
 
-STDMETHODIMP accessible_object::ContextSensitiveHelp(BOOL) noexcept {
-    return guarded([&] {
-        view_.expect_connected();
-        return E_NOTIMPL;
-    });
+HRESULT accessible_object::ContextSensitiveHelp(inside, BOOL) {
+    view_.expect_connected();
+    return E_NOTIMPL;
 }
 
 }  // namespace tav

@@ -6,12 +6,15 @@
 // IAccessible, loaded on first use; without it, late binding is not offered.
 // Once disconnected, each method fails with RPC_E_DISCONNECTED, for callers in
 // this apartment and for proxies elsewhere alike; it lives on, holding no part
-// of the control, until its last client lets go.
+// of the control, until its last client lets go. Its ABI is in
+// accessible_entries.h; the members below are the bodies, each inside the
+// boundary.
 #include <windows.h>
 
 #include <oleacc.h>
 #include <oleidl.h>
 
+#include "framework/accessible_entries.h"
 #include "framework/accessible_view.h"
 #include "framework/com_ptr.h"
 #include "framework/implements.h"
@@ -27,38 +30,38 @@ public:
     void disconnect() noexcept;
 
     // IDispatch
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** out) noexcept override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override;
-    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argument_error) noexcept override;
+    HRESULT GetTypeInfoCount(inside, UINT* count);
+    HRESULT GetTypeInfo(inside, UINT index, LCID, ITypeInfo** out);
+    HRESULT GetIDsOfNames(inside, REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids);
+    HRESULT Invoke(inside, DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argument_error);
 
     // IAccessible
-    STDMETHODIMP get_accParent(IDispatch** parent) noexcept override;
-    STDMETHODIMP get_accChildCount(LONG* count) noexcept override;
-    STDMETHODIMP get_accChild(VARIANT child, IDispatch** out) noexcept override;
-    STDMETHODIMP get_accName(VARIANT child, BSTR* name) noexcept override;
-    STDMETHODIMP get_accValue(VARIANT child, BSTR* value) noexcept override;
-    STDMETHODIMP get_accDescription(VARIANT child, BSTR* description) noexcept override;
-    STDMETHODIMP get_accRole(VARIANT child, VARIANT* role) noexcept override;
-    STDMETHODIMP get_accState(VARIANT child, VARIANT* state) noexcept override;
-    STDMETHODIMP get_accHelp(VARIANT child, BSTR* help) noexcept override;
-    STDMETHODIMP get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) noexcept override;
-    STDMETHODIMP get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) noexcept override;
-    STDMETHODIMP get_accFocus(VARIANT* child) noexcept override;
-    STDMETHODIMP get_accSelection(VARIANT* children) noexcept override;
-    STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* action) noexcept override;
-    STDMETHODIMP accSelect(LONG flags, VARIANT child) noexcept override;
-    STDMETHODIMP accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) noexcept override;
-    STDMETHODIMP accNavigate(LONG direction, VARIANT start, VARIANT* end) noexcept override;
-    STDMETHODIMP accHitTest(LONG x, LONG y, VARIANT* child) noexcept override;
-    STDMETHODIMP accDoDefaultAction(VARIANT child) noexcept override;
-    STDMETHODIMP put_accName(VARIANT child, BSTR name) noexcept override;
-    STDMETHODIMP put_accValue(VARIANT child, BSTR value) noexcept override;
+    HRESULT get_accParent(inside, IDispatch** parent);
+    HRESULT get_accChildCount(inside, LONG* count);
+    HRESULT get_accChild(inside, VARIANT child, IDispatch** out);
+    HRESULT get_accName(inside, VARIANT child, BSTR* name);
+    HRESULT get_accValue(inside, VARIANT child, BSTR* value);
+    HRESULT get_accDescription(inside, VARIANT child, BSTR* description);
+    HRESULT get_accRole(inside, VARIANT child, VARIANT* role);
+    HRESULT get_accState(inside, VARIANT child, VARIANT* state);
+    HRESULT get_accHelp(inside, VARIANT child, BSTR* help);
+    HRESULT get_accHelpTopic(inside, BSTR* file, VARIANT child, LONG* topic);
+    HRESULT get_accKeyboardShortcut(inside, VARIANT child, BSTR* shortcut);
+    HRESULT get_accFocus(inside, VARIANT* child);
+    HRESULT get_accSelection(inside, VARIANT* children);
+    HRESULT get_accDefaultAction(inside, VARIANT child, BSTR* action);
+    HRESULT accSelect(inside, LONG flags, VARIANT child);
+    HRESULT accLocation(inside, LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child);
+    HRESULT accNavigate(inside, LONG direction, VARIANT start, VARIANT* end);
+    HRESULT accHitTest(inside, LONG x, LONG y, VARIANT* child);
+    HRESULT accDoDefaultAction(inside, VARIANT child);
+    HRESULT put_accName(inside, VARIANT child, BSTR name);
+    HRESULT put_accValue(inside, VARIANT child, BSTR value);
 
     // IOleWindow: how WindowFromAccessibleObject finds the window.
-    STDMETHODIMP GetWindow(HWND* window) noexcept override;
-    STDMETHODIMP ContextSensitiveHelp(BOOL) noexcept override;
+    HRESULT GetWindow(inside, HWND* window);
+    HRESULT ContextSensitiveHelp(inside, BOOL);
 
 private:
     ITypeInfo* type_info();

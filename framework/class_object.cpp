@@ -4,14 +4,14 @@
 
 namespace tav {
 
-STDMETHODIMP class_object::CreateInstance(IUnknown* outer, REFIID riid, void** out) noexcept {
+HRESULT class_object::CreateInstance(inside, IUnknown* outer, REFIID riid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
     return make_(riid, out);
 }
 
-STDMETHODIMP class_object::LockServer(BOOL lock) noexcept {
+HRESULT class_object::LockServer(inside, BOOL lock) {
     if (lock)
         module::lock();
     else

@@ -27,8 +27,8 @@ class class_object final : public implements<class_object, IClassFactory> {
 public:
     explicit class_object(instance_maker make) noexcept : make_(make) {}
 
-    STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** out) noexcept override;
-    STDMETHODIMP LockServer(BOOL lock) noexcept override;
+    HRESULT CreateInstance(inside, IUnknown* outer, REFIID riid, void** out);
+    HRESULT LockServer(inside, BOOL lock);
 
 private:
     instance_maker make_;

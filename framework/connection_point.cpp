@@ -28,20 +28,20 @@ STDMETHODIMP connection_point::QueryInterface(REFIID riid, void** out) noexcept 
     return S_OK;
 }
 
-STDMETHODIMP connection_point::GetConnectionInterface(IID* iid) noexcept {
+HRESULT connection_point::GetConnectionInterface(inside, IID* iid) {
     if (!iid) return E_POINTER;
     *iid = events_;
     return S_OK;
 }
 
-STDMETHODIMP connection_point::GetConnectionPointContainer(IConnectionPointContainer** out) noexcept {
+HRESULT connection_point::GetConnectionPointContainer(inside, IConnectionPointContainer** out) {
     if (!out) return E_POINTER;
     container_.AddRef();
     *out = &container_;
     return S_OK;
 }
 
-STDMETHODIMP connection_point::Advise(IUnknown* sink_object, DWORD* cookie) noexcept {
+HRESULT connection_point::Advise(inside, IUnknown* sink_object, DWORD* cookie) {
     if (cookie) *cookie = 0;
     if (!sink_object || !cookie) return E_POINTER;
     // The event interface is dispatch-only; a sink that answers IDispatch alone is taken too.
@@ -58,7 +58,7 @@ STDMETHODIMP connection_point::Advise(IUnknown* sink_object, DWORD* cookie) noex
     return S_OK;
 }
 
-STDMETHODIMP connection_point::Unadvise(DWORD cookie) noexcept {
+HRESULT connection_point::Unadvise(inside, DWORD cookie) {
     for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
         if (it->cookie != cookie) continue;
         sink gone = std::move(*it);  // released after the list is consistent again
@@ -68,7 +68,7 @@ STDMETHODIMP connection_point::Unadvise(DWORD cookie) noexcept {
     return CONNECT_E_NOCONNECTION;
 }
 
-STDMETHODIMP connection_point::EnumConnections(IEnumConnections** out) noexcept {
+HRESULT connection_point::EnumConnections(inside, IEnumConnections** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     try {

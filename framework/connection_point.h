@@ -12,12 +12,13 @@
 #include <olectl.h>
 
 #include "framework/com_ptr.h"
+#include "framework/framework_entries.h"
 
 #include <vector>
 
 namespace tav {
 
-class connection_point final : public IConnectionPoint {
+class connection_point final : public entries<IConnectionPoint, connection_point> {
 public:
     connection_point(IConnectionPointContainer& container, REFIID events) noexcept
         : container_(container), events_(events) {}
@@ -28,11 +29,11 @@ public:
     STDMETHODIMP_(ULONG) AddRef() noexcept override { return container_.AddRef(); }
     STDMETHODIMP_(ULONG) Release() noexcept override { return container_.Release(); }
 
-    STDMETHODIMP GetConnectionInterface(IID* iid) noexcept override;
-    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** out) noexcept override;
-    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) noexcept override;
-    STDMETHODIMP Unadvise(DWORD cookie) noexcept override;
-    STDMETHODIMP EnumConnections(IEnumConnections** out) noexcept override;
+    HRESULT GetConnectionInterface(inside, IID* iid);
+    HRESULT GetConnectionPointContainer(inside, IConnectionPointContainer** out);
+    HRESULT Advise(inside, IUnknown* sink, DWORD* cookie);
+    HRESULT Unadvise(inside, DWORD cookie);
+    HRESULT EnumConnections(inside, IEnumConnections** out);
 
     const IID& events() const noexcept { return events_; }
 

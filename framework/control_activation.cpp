@@ -9,17 +9,17 @@
 
 namespace tav {
 
-STDMETHODIMP control_base::DoVerb(LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND, LPCRECT) noexcept {
+HRESULT control_base::DoVerb(inside in, LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND, LPCRECT) {
     const auto alive = hold();
     switch (verb) {
         case OLEIVERB_PRIMARY:
         case OLEIVERB_SHOW:
         case OLEIVERB_INPLACEACTIVATE:
-            return activate_in_place(active_site, false);
+            return activate_in_place(in, active_site, false);
         case OLEIVERB_UIACTIVATE:
-            return activate_in_place(active_site, true);
+            return activate_in_place(in, active_site, true);
         case OLEIVERB_HIDE:
-            UIDeactivate();
+            UIDeactivate(in);
             if (window_) ShowWindow(window_, SW_HIDE);
             return S_OK;
         case OLEIVERB_DISCARDUNDOSTATE:
@@ -31,7 +31,7 @@ STDMETHODIMP control_base::DoVerb(LONG verb, LPMSG, IOleClientSite* active_site,
     }
 }
 
-HRESULT control_base::activate_in_place(IOleClientSite* active_site, bool ui_activate_too) noexcept {
+HRESULT control_base::activate_in_place(inside in, IOleClientSite* active_site, bool ui_activate_too) {
     if (!in_place_site_) {
         IOleClientSite* site = active_site ? active_site : client_site_.get();
         if (!site) return E_UNEXPECTED;
@@ -53,7 +53,7 @@ HRESULT control_base::activate_in_place(IOleClientSite* active_site, bool ui_act
         HRESULT hr = in_place_site_->GetWindow(&parent);
         if (SUCCEEDED(hr))
             hr = in_place_site_->GetWindowContext(frame.put(), document.put(), &position, &clip, &frame_info);
-        if (SUCCEEDED(hr)) hr = create_window(parent, position, clip);
+        if (SUCCEEDED(hr)) hr = create_window(in, parent, position, clip);
         if (FAILED(hr)) {
             auto site = std::move(in_place_site_);
             site->OnInPlaceDeactivate();
@@ -61,10 +61,10 @@ HRESULT control_base::activate_in_place(IOleClientSite* active_site, bool ui_act
         }
     }
     ShowWindow(window_, SW_SHOWNA);
-    return ui_activate_too ? ui_activate() : S_OK;
+    return ui_activate_too ? ui_activate(in) : S_OK;
 }
 
-HRESULT control_base::ui_activate() noexcept {
+HRESULT control_base::ui_activate(inside) {
     if (ui_active_) return S_OK;
     TAV_RETURN_IF_FAILED(in_place_site_->OnUIActivate());
     ui_active_ = true;
@@ -80,7 +80,7 @@ HRESULT control_base::ui_activate() noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::UIDeactivate() noexcept {
+HRESULT control_base::UIDeactivate(inside) {
     if (!ui_active_) return S_OK;
     const auto alive = hold();
     ui_active_ = false;
@@ -90,27 +90,27 @@ STDMETHODIMP control_base::UIDeactivate() noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::InPlaceDeactivate() noexcept {
+HRESULT control_base::InPlaceDeactivate(inside in) {
     const auto alive = hold();
-    UIDeactivate();
+    UIDeactivate(in);
     destroy_window();
     if (auto site = std::move(in_place_site_)) site->OnInPlaceDeactivate();
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetWindow(HWND* window) noexcept {
+HRESULT control_base::GetWindow(inside, HWND* window) {
     if (!window) return E_POINTER;
     *window = window_;
     return window_ ? S_OK : E_FAIL;
 }
 
-STDMETHODIMP control_base::SetObjectRects(LPCRECT position, LPCRECT clip) noexcept {
+HRESULT control_base::SetObjectRects(inside, LPCRECT position, LPCRECT clip) {
     if (!position || !clip) return E_POINTER;
     if (window_) fit_window(*position, *clip);
     return S_OK;
 }
 
-HRESULT control_base::create_window(HWND parent, const RECT& position, const RECT& clip) noexcept {
+HRESULT control_base::create_window(inside, HWND parent, const RECT& position, const RECT& clip) {
     window_ = create_control_window(parent, position, *this);
     if (!window_) return raise(HRESULT_FROM_WIN32(GetLastError()), L"The control's window cannot be created");
     fit_window(position, clip);

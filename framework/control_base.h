@@ -14,6 +14,7 @@
 #include <oleidl.h>
 
 #include "framework/accessibility.h"
+#include "framework/boundary.h"
 #include "framework/com_ptr.h"
 #include "framework/connection_point.h"
 #include "framework/control_class.h"
@@ -36,87 +37,89 @@ static_assert(control_misc_status == 0x20191);
 
 // Everything of a control but IUnknown and its dual interface (control<> below).
 class control_base
-    : public interface_set<IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl, IViewObject2,
-                           IPersistStreamInit, IPersistPropertyBag, IPersistStorage, IConnectionPointContainer,
-                           IProvideClassInfo2, ISupportErrorInfo>,
+    : public interface_set<control_base, IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject, IOleControl,
+                           IViewObject2, IPersistStreamInit, IPersistPropertyBag, IPersistStorage,
+                           IConnectionPointContainer, IProvideClassInfo2, ISupportErrorInfo>,
       private face_observer {
 public:
+    // The interfaces' members, called by their entries<> (framework_entries.h):
+    // inside the boundary alone, since only it makes an `inside`.
+
     // IOleObject
-    STDMETHODIMP SetClientSite(IOleClientSite* site) noexcept override;
-    STDMETHODIMP GetClientSite(IOleClientSite** site) noexcept override;
-    STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) noexcept override { return S_OK; }
-    STDMETHODIMP Close(DWORD save_option) noexcept override;
-    STDMETHODIMP SetMoniker(DWORD, IMoniker*) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** out) noexcept override;
-    STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP GetClipboardData(DWORD, IDataObject** out) noexcept override;
-    STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND parent,
-                        LPCRECT position) noexcept override;
-    STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) noexcept override;
-    STDMETHODIMP Update() noexcept override { return S_OK; }
-    STDMETHODIMP IsUpToDate() noexcept override { return S_OK; }
-    STDMETHODIMP GetUserClassID(CLSID* clsid) noexcept override;
-    STDMETHODIMP GetUserType(DWORD form, LPOLESTR* type) noexcept override;
-    STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) noexcept override;
-    STDMETHODIMP GetExtent(DWORD aspect, SIZEL* size) noexcept override;
-    STDMETHODIMP Advise(IAdviseSink* sink, DWORD* cookie) noexcept override;
-    STDMETHODIMP Unadvise(DWORD cookie) noexcept override;
-    STDMETHODIMP EnumAdvise(IEnumSTATDATA** out) noexcept override;
-    STDMETHODIMP GetMiscStatus(DWORD aspect, DWORD* status) noexcept override;
-    STDMETHODIMP SetColorScheme(LOGPALETTE*) noexcept override { return E_NOTIMPL; }
+    HRESULT SetClientSite(inside, IOleClientSite* site);
+    HRESULT GetClientSite(inside, IOleClientSite** site);
+    HRESULT SetHostNames(inside, LPCOLESTR, LPCOLESTR) { return S_OK; }
+    HRESULT Close(inside, DWORD save_option);
+    HRESULT SetMoniker(inside, DWORD, IMoniker*) { return E_NOTIMPL; }
+    HRESULT GetMoniker(inside, DWORD, DWORD, IMoniker** out);
+    HRESULT InitFromData(inside, IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+    HRESULT GetClipboardData(inside, DWORD, IDataObject** out);
+    HRESULT DoVerb(inside, LONG verb, LPMSG, IOleClientSite* active_site, LONG, HWND parent, LPCRECT position);
+    HRESULT EnumVerbs(inside, IEnumOLEVERB** out);
+    HRESULT Update(inside) { return S_OK; }
+    HRESULT IsUpToDate(inside) { return S_OK; }
+    HRESULT GetUserClassID(inside, CLSID* clsid);
+    HRESULT GetUserType(inside, DWORD form, LPOLESTR* type);
+    HRESULT SetExtent(inside, DWORD aspect, SIZEL* size);
+    HRESULT GetExtent(inside, DWORD aspect, SIZEL* size);
+    HRESULT Advise(inside, IAdviseSink* sink, DWORD* cookie);
+    HRESULT Unadvise(inside, DWORD cookie);
+    HRESULT EnumAdvise(inside, IEnumSTATDATA** out);
+    HRESULT GetMiscStatus(inside, DWORD aspect, DWORD* status);
+    HRESULT SetColorScheme(inside, LOGPALETTE*) { return E_NOTIMPL; }
 
     // IOleWindow, IOleInPlaceObject, IOleInPlaceActiveObject
-    STDMETHODIMP GetWindow(HWND* window) noexcept override;
-    STDMETHODIMP ContextSensitiveHelp(BOOL) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP InPlaceDeactivate() noexcept override;
-    STDMETHODIMP UIDeactivate() noexcept override;
-    STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT clip) noexcept override;
-    STDMETHODIMP ReactivateAndUndo() noexcept override { return INPLACE_E_NOTUNDOABLE; }
-    STDMETHODIMP TranslateAccelerator(LPMSG) noexcept override { return S_FALSE; }
-    STDMETHODIMP OnFrameWindowActivate(BOOL) noexcept override { return S_OK; }
-    STDMETHODIMP OnDocWindowActivate(BOOL) noexcept override { return S_OK; }
-    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) noexcept override { return S_OK; }
-    STDMETHODIMP EnableModeless(BOOL) noexcept override { return S_OK; }
+    HRESULT GetWindow(inside, HWND* window);
+    HRESULT ContextSensitiveHelp(inside, BOOL) { return E_NOTIMPL; }
+    HRESULT InPlaceDeactivate(inside);
+    HRESULT UIDeactivate(inside);
+    HRESULT SetObjectRects(inside, LPCRECT position, LPCRECT clip);
+    HRESULT ReactivateAndUndo(inside) { return INPLACE_E_NOTUNDOABLE; }
+    HRESULT TranslateAccelerator(inside, LPMSG) { return S_FALSE; }
+    HRESULT OnFrameWindowActivate(inside, BOOL) { return S_OK; }
+    HRESULT OnDocWindowActivate(inside, BOOL) { return S_OK; }
+    HRESULT ResizeBorder(inside, LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+    HRESULT EnableModeless(inside, BOOL) { return S_OK; }
 
     // IOleControl
-    STDMETHODIMP GetControlInfo(CONTROLINFO* info) noexcept override;
-    STDMETHODIMP OnMnemonic(MSG*) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP OnAmbientPropertyChange(DISPID) noexcept override { return S_OK; }
-    STDMETHODIMP FreezeEvents(BOOL freeze) noexcept override;
+    HRESULT GetControlInfo(inside, CONTROLINFO* info);
+    HRESULT OnMnemonic(inside, MSG*) { return E_NOTIMPL; }
+    HRESULT OnAmbientPropertyChange(inside, DISPID) { return S_OK; }
+    HRESULT FreezeEvents(inside, BOOL freeze);
 
     // IViewObject, IViewObject2
-    STDMETHODIMP Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
-                      BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) noexcept override;
-    STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out) noexcept override;
-    STDMETHODIMP Freeze(DWORD, LONG, void*, DWORD*) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP Unfreeze(DWORD) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) noexcept override;
-    STDMETHODIMP GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) noexcept override;
-    STDMETHODIMP GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) noexcept override;
+    HRESULT Draw(inside, DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
+                 BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR);
+    HRESULT GetColorSet(inside, DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out);
+    HRESULT Freeze(inside, DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
+    HRESULT Unfreeze(inside, DWORD) { return E_NOTIMPL; }
+    HRESULT SetAdvise(inside, DWORD aspects, DWORD flags, IAdviseSink* sink);
+    HRESULT GetAdvise(inside, DWORD* aspects, DWORD* flags, IAdviseSink** sink);
+    HRESULT GetExtent(inside, DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size);
 
     // IPersist and the three ways to persist nothing
-    STDMETHODIMP GetClassID(CLSID* clsid) noexcept override;
-    STDMETHODIMP IsDirty() noexcept override { return S_FALSE; }
-    STDMETHODIMP InitNew() noexcept override { return S_OK; }
-    STDMETHODIMP Load(IStream* stream) noexcept override { return stream ? S_OK : E_POINTER; }
-    STDMETHODIMP Save(IStream* stream, BOOL) noexcept override { return stream ? S_OK : E_POINTER; }
-    STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) noexcept override;
-    STDMETHODIMP Load(IPropertyBag* bag, IErrorLog*) noexcept override { return bag ? S_OK : E_POINTER; }
-    STDMETHODIMP Save(IPropertyBag* bag, BOOL, BOOL) noexcept override { return bag ? S_OK : E_POINTER; }
-    STDMETHODIMP InitNew(IStorage* storage) noexcept override { return storage ? S_OK : E_POINTER; }
-    STDMETHODIMP Load(IStorage* storage) noexcept override { return storage ? S_OK : E_POINTER; }
-    STDMETHODIMP Save(IStorage* storage, BOOL) noexcept override { return storage ? S_OK : E_POINTER; }
-    STDMETHODIMP SaveCompleted(IStorage*) noexcept override { return S_OK; }
-    STDMETHODIMP HandsOffStorage() noexcept override { return S_OK; }
+    HRESULT GetClassID(inside, CLSID* clsid);
+    HRESULT IsDirty(inside) { return S_FALSE; }
+    HRESULT InitNew(inside) { return S_OK; }
+    HRESULT Load(inside, IStream* stream) { return stream ? S_OK : E_POINTER; }
+    HRESULT Save(inside, IStream* stream, BOOL) { return stream ? S_OK : E_POINTER; }
+    HRESULT GetSizeMax(inside, ULARGE_INTEGER* size);
+    HRESULT Load(inside, IPropertyBag* bag, IErrorLog*) { return bag ? S_OK : E_POINTER; }
+    HRESULT Save(inside, IPropertyBag* bag, BOOL, BOOL) { return bag ? S_OK : E_POINTER; }
+    HRESULT InitNew(inside, IStorage* storage) { return storage ? S_OK : E_POINTER; }
+    HRESULT Load(inside, IStorage* storage) { return storage ? S_OK : E_POINTER; }
+    HRESULT Save(inside, IStorage* storage, BOOL) { return storage ? S_OK : E_POINTER; }
+    HRESULT SaveCompleted(inside, IStorage*) { return S_OK; }
+    HRESULT HandsOffStorage(inside) { return S_OK; }
 
     // IConnectionPointContainer
-    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** out) noexcept override;
-    STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** out) noexcept override;
+    HRESULT EnumConnectionPoints(inside, IEnumConnectionPoints** out);
+    HRESULT FindConnectionPoint(inside, REFIID riid, IConnectionPoint** out);
 
     // IProvideClassInfo2, ISupportErrorInfo
-    STDMETHODIMP GetClassInfo(ITypeInfo** out) noexcept override;
-    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) noexcept override;
-    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) noexcept override;
+    HRESULT GetClassInfo(inside, ITypeInfo** out);
+    HRESULT GetGUID(inside, DWORD kind, GUID* guid);
+    HRESULT InterfaceSupportsErrorInfo(inside, REFIID riid);
 
     // The face, for behaviour code and tests.
     face& surface() noexcept { return *face_; }
@@ -135,18 +138,18 @@ protected:
 private:
     void face_changed(const twips_rect& area, int inset) noexcept override;
 
-    HRESULT activate_in_place(IOleClientSite* active_site, bool ui_activate) noexcept;
-    HRESULT create_window(HWND parent, const RECT& position, const RECT& clip) noexcept;
+    HRESULT activate_in_place(inside, IOleClientSite* active_site, bool ui_activate);
+    HRESULT create_window(inside, HWND parent, const RECT& position, const RECT& clip);
     void fit_window(const RECT& position, const RECT& clip) noexcept;
     void destroy_window() noexcept;
-    HRESULT ui_activate() noexcept;
-    friend LRESULT control_window_procedure(control_base&, HWND, UINT, WPARAM, LPARAM) noexcept;
-    void paint(HWND window) noexcept;
+    HRESULT ui_activate(inside);
+    friend LRESULT control_window_procedure(inside, control_base&, HWND, UINT, WPARAM, LPARAM);
+    void paint(inside, HWND window);
     void window_destroyed(HWND window) noexcept;
     // The size it is drawn at on screen: the site's rectangle in place, else the extent.
     void own_size_in_pixels(float& width, float& height) const noexcept;
     // WM_PRINT and WM_PRINTCLIENT: the face as the window shows it, into the DC they give.
-    LRESULT print(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+    LRESULT print(inside, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     const control_class& class_;
     const IID& dual_;  // the default interface

@@ -19,7 +19,7 @@ using points_enumerator =
 
 }  // namespace
 
-STDMETHODIMP control_base::EnumConnectionPoints(IEnumConnectionPoints** out) noexcept {
+HRESULT control_base::EnumConnectionPoints(inside, IEnumConnectionPoints** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     try {
@@ -32,7 +32,7 @@ STDMETHODIMP control_base::EnumConnectionPoints(IEnumConnectionPoints** out) noe
     }
 }
 
-STDMETHODIMP control_base::FindConnectionPoint(REFIID riid, IConnectionPoint** out) noexcept {
+HRESULT control_base::FindConnectionPoint(inside, REFIID riid, IConnectionPoint** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (riid != events_.events()) return CONNECT_E_NOCONNECTION;
@@ -41,7 +41,7 @@ STDMETHODIMP control_base::FindConnectionPoint(REFIID riid, IConnectionPoint** o
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetClassInfo(ITypeInfo** out) noexcept {
+HRESULT control_base::GetClassInfo(inside, ITypeInfo** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     com_ptr<ITypeInfo> info;
@@ -50,7 +50,7 @@ STDMETHODIMP control_base::GetClassInfo(ITypeInfo** out) noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetGUID(DWORD kind, GUID* guid) noexcept {
+HRESULT control_base::GetGUID(inside, DWORD kind, GUID* guid) {
     if (!guid) return E_POINTER;
     if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) {
         *guid = GUID_NULL;
@@ -60,7 +60,7 @@ STDMETHODIMP control_base::GetGUID(DWORD kind, GUID* guid) noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::InterfaceSupportsErrorInfo(REFIID riid) noexcept {
+HRESULT control_base::InterfaceSupportsErrorInfo(inside, REFIID riid) {
     return riid == dual_ ? S_OK : S_FALSE;
 }
 

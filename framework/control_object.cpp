@@ -25,51 +25,51 @@ control_base::~control_base() {
     events_.disconnect_all();
 }
 
-STDMETHODIMP control_base::SetClientSite(IOleClientSite* site) noexcept {
+HRESULT control_base::SetClientSite(inside in, IOleClientSite* site) {
     const auto alive = hold();
-    if (!site) InPlaceDeactivate();
+    if (!site) InPlaceDeactivate(in);
     client_site_ = com_ptr<IOleClientSite>::from(site);
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetClientSite(IOleClientSite** site) noexcept {
+HRESULT control_base::GetClientSite(inside, IOleClientSite** site) {
     if (!site) return E_POINTER;
     *site = client_site_.copy().detach();
     return S_OK;
 }
 
-STDMETHODIMP control_base::Close(DWORD) noexcept {
+HRESULT control_base::Close(inside in, DWORD) {
     const auto alive = hold();
-    InPlaceDeactivate();
+    InPlaceDeactivate(in);
     if (ole_advise_) ole_advise_->SendOnClose();
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetMoniker(DWORD, DWORD, IMoniker** out) noexcept {
+HRESULT control_base::GetMoniker(inside, DWORD, DWORD, IMoniker** out) {
     if (out) *out = nullptr;
     return E_NOTIMPL;
 }
 
-STDMETHODIMP control_base::GetClipboardData(DWORD, IDataObject** out) noexcept {
+HRESULT control_base::GetClipboardData(inside, DWORD, IDataObject** out) {
     if (out) *out = nullptr;
     return E_NOTIMPL;
 }
 
-STDMETHODIMP control_base::EnumVerbs(IEnumOLEVERB** out) noexcept {
+HRESULT control_base::EnumVerbs(inside, IEnumOLEVERB** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     return OleRegEnumVerbs(*class_.clsid, out);
 }
 
-STDMETHODIMP control_base::GetUserClassID(CLSID* clsid) noexcept { return GetClassID(clsid); }
+HRESULT control_base::GetUserClassID(inside in, CLSID* clsid) { return GetClassID(in, clsid); }
 
-STDMETHODIMP control_base::GetUserType(DWORD form, LPOLESTR* type) noexcept {
+HRESULT control_base::GetUserType(inside, DWORD form, LPOLESTR* type) {
     if (!type) return E_POINTER;
     *type = nullptr;
     return OleRegGetUserType(*class_.clsid, form, type);
 }
 
-STDMETHODIMP control_base::SetExtent(DWORD aspect, SIZEL* size) noexcept {
+HRESULT control_base::SetExtent(inside, DWORD aspect, SIZEL* size) {
     if (!size) return E_POINTER;
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     // Only recorded: the window is sized by SetObjectRects, and on screen the
@@ -79,33 +79,33 @@ STDMETHODIMP control_base::SetExtent(DWORD aspect, SIZEL* size) noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetExtent(DWORD aspect, SIZEL* size) noexcept {
+HRESULT control_base::GetExtent(inside, DWORD aspect, SIZEL* size) {
     if (!size) return E_POINTER;
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     *size = extent_;
     return S_OK;
 }
 
-STDMETHODIMP control_base::Advise(IAdviseSink* sink, DWORD* cookie) noexcept {
+HRESULT control_base::Advise(inside, IAdviseSink* sink, DWORD* cookie) {
     if (cookie) *cookie = 0;
     if (!sink || !cookie) return E_POINTER;
     if (!ole_advise_) TAV_RETURN_IF_FAILED(CreateOleAdviseHolder(ole_advise_.put()));
     return ole_advise_->Advise(sink, cookie);
 }
 
-STDMETHODIMP control_base::Unadvise(DWORD cookie) noexcept {
+HRESULT control_base::Unadvise(inside, DWORD cookie) {
     if (!ole_advise_) return OLE_E_NOCONNECTION;
     return ole_advise_->Unadvise(cookie);
 }
 
-STDMETHODIMP control_base::EnumAdvise(IEnumSTATDATA** out) noexcept {
+HRESULT control_base::EnumAdvise(inside, IEnumSTATDATA** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!ole_advise_) return S_OK;  // no connections: no enumerator
     return ole_advise_->EnumAdvise(out);
 }
 
-STDMETHODIMP control_base::GetMiscStatus(DWORD, DWORD* status) noexcept {
+HRESULT control_base::GetMiscStatus(inside, DWORD, DWORD* status) {
     if (!status) return E_POINTER;
     *status = class_.misc_status;
     return S_OK;

@@ -3,12 +3,11 @@
 // into the DC they give, as the window shows it.
 #include "framework/control_base.h"
 
-#include "framework/error.h"
 #include "framework/twips.h"
 
 namespace tav {
 
-LRESULT control_base::print(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT control_base::print(inside, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     HDC dc = reinterpret_cast<HDC>(wparam);
     if (!dc) return 0;
     const auto flags = static_cast<DWORD>(lparam);
@@ -17,15 +16,12 @@ LRESULT control_base::print(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         // The window has no frame and no children: its client area is all there is.
         if (!(flags & PRF_CLIENT)) return 0;
     }
-    guarded([&] {
-        RECT shown{};
-        GetClientRect(window, &shown);
-        // What the container clips off (the window's region) does not show.
-        RECT region{};
-        if (GetWindowRgnBox(window, &region) != ERROR) IntersectRect(&shown, &shown, &region);
-        if (!IsRectEmpty(&shown)) face_->draw(dc, {0, 0}, shown, screen_twips_per_pixel());
-        return S_OK;
-    });
+    RECT shown{};
+    GetClientRect(window, &shown);
+    // What the container clips off (the window's region) does not show.
+    RECT region{};
+    if (GetWindowRgnBox(window, &region) != ERROR) IntersectRect(&shown, &shown, &region);
+    if (!IsRectEmpty(&shown)) face_->draw(dc, {0, 0}, shown, screen_twips_per_pixel());
     return 0;
 }
 

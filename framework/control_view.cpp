@@ -2,7 +2,6 @@
 // persistence of nothing (the IPersist* interfaces accept and write nothing).
 #include "framework/control_base.h"
 
-#include "framework/error.h"
 #include "framework/twips.h"
 
 #include <algorithm>
@@ -52,57 +51,55 @@ void control_base::own_size_in_pixels(float& width, float& height) const noexcep
     height = static_cast<float>(extent_.cy) * twips_per_himetric / screen.y;
 }
 
-STDMETHODIMP control_base::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
-                                BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) noexcept {
+HRESULT control_base::Draw(inside, DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
+                           BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (!dc) return E_INVALIDARG;
-    return guarded([&] {
-        RECT area{};
-        if (bounds) {
-            area = {bounds->left, bounds->top, bounds->right, bounds->bottom};
-        } else if (window_) {
-            GetClientRect(window_, &area);  // in-place active: drawing into the window's own DC
-        } else {
-            return E_INVALIDARG;
-        }
-        // The bounds are in the DC's own units, whatever the device (a
-        // printer's page, a metafile, a bitmap many times the screen's size):
-        // the control's size on screen is mapped onto them.
-        float own_width = 0.0f;
-        float own_height = 0.0f;
-        own_size_in_pixels(own_width, own_height);
-        const float zoom = zoom_onto(area, own_width, own_height);
-        const twips_per_pixel screen = screen_twips_per_pixel();
-        const twips_per_pixel scale = zoom == 1.0f ? screen : twips_per_pixel{screen.x / zoom, screen.y / zoom};
-        face_->draw(dc, {area.left, area.top}, area, scale, zoom);
-        return S_OK;
-    });
+    RECT area{};
+    if (bounds) {
+        area = {bounds->left, bounds->top, bounds->right, bounds->bottom};
+    } else if (window_) {
+        GetClientRect(window_, &area);  // in-place active: drawing into the window's own DC
+    } else {
+        return E_INVALIDARG;
+    }
+    // The bounds are in the DC's own units, whatever the device (a printer's
+    // page, a metafile, a bitmap many times the screen's size): the control's
+    // size on screen is mapped onto them.
+    float own_width = 0.0f;
+    float own_height = 0.0f;
+    own_size_in_pixels(own_width, own_height);
+    const float zoom = zoom_onto(area, own_width, own_height);
+    const twips_per_pixel screen = screen_twips_per_pixel();
+    const twips_per_pixel scale = zoom == 1.0f ? screen : twips_per_pixel{screen.x / zoom, screen.y / zoom};
+    face_->draw(dc, {area.left, area.top}, area, scale, zoom);
+    return S_OK;
 }
 
-STDMETHODIMP control_base::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out) noexcept {
+HRESULT control_base::GetColorSet(inside, DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** out) {
     if (out) *out = nullptr;
     return S_FALSE;  // no particular colours
 }
 
-STDMETHODIMP control_base::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) noexcept {
+HRESULT control_base::SetAdvise(inside, DWORD aspects, DWORD flags, IAdviseSink* sink) {
     view_aspects_ = aspects;
     view_flags_ = flags;
     view_sink_ = com_ptr<IAdviseSink>::from(sink);
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) noexcept {
+HRESULT control_base::GetAdvise(inside, DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
     if (aspects) *aspects = view_aspects_;
     if (flags) *flags = view_flags_;
     if (sink) *sink = view_sink_.copy().detach();
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) noexcept {
-    return GetExtent(aspect, size);
+HRESULT control_base::GetExtent(inside in, DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) {
+    return GetExtent(in, aspect, size);
 }
 
-STDMETHODIMP control_base::GetControlInfo(CONTROLINFO* info) noexcept {
+HRESULT control_base::GetControlInfo(inside, CONTROLINFO* info) {
     if (!info) return E_POINTER;
     info->hAccel = nullptr;
     info->cAccel = 0;
@@ -110,7 +107,7 @@ STDMETHODIMP control_base::GetControlInfo(CONTROLINFO* info) noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::FreezeEvents(BOOL freeze) noexcept {
+HRESULT control_base::FreezeEvents(inside, BOOL freeze) {
     // Counted for the container's sake; the controls' one event carries no
     // data that a frozen container could lose, so it is delivered regardless.
     if (freeze)
@@ -120,13 +117,13 @@ STDMETHODIMP control_base::FreezeEvents(BOOL freeze) noexcept {
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetClassID(CLSID* clsid) noexcept {
+HRESULT control_base::GetClassID(inside, CLSID* clsid) {
     if (!clsid) return E_POINTER;
     *clsid = *class_.clsid;
     return S_OK;
 }
 
-STDMETHODIMP control_base::GetSizeMax(ULARGE_INTEGER* size) noexcept {
+HRESULT control_base::GetSizeMax(inside, ULARGE_INTEGER* size) {
     if (!size) return E_POINTER;
     size->QuadPart = 0;
     return S_OK;

@@ -48,15 +48,18 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* control = reinterpret_cast<control_base*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto handle = [&](inside in) {
+        return control_window_procedure(in, *control, window, message, wparam, lparam);
+    };
     if (message == WM_NCDESTROY) {
-        if (control) control_window_procedure(*control, window, message, wparam, lparam);
+        if (control) enter_message(window, message, wparam, lparam, handle);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
         window_class::release();
         return result;
     }
     if (!control) return DefWindowProcW(window, message, wparam, lparam);
-    return control_window_procedure(*control, window, message, wparam, lparam);
+    return enter_message(window, message, wparam, lparam, handle);
 }
 
 }  // namespace
@@ -74,14 +77,14 @@ HWND create_control_window(HWND parent, const RECT& position, control_base& cont
     return window;
 }
 
-LRESULT control_window_procedure(control_base& control, HWND window, UINT message, WPARAM wparam,
-                                 LPARAM lparam) noexcept {
-    if (message == WM_PRINT || message == WM_PRINTCLIENT) return control.print(window, message, wparam, lparam);
+LRESULT control_window_procedure(inside in, control_base& control, HWND window, UINT message, WPARAM wparam,
+                                 LPARAM lparam) {
+    if (message == WM_PRINT || message == WM_PRINTCLIENT) return control.print(in, window, message, wparam, lparam);
     switch (message) {
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT covers every pixel
         case WM_PAINT:
-            control.paint(window);
+            control.paint(in, window);
             return 0;
         case WM_NCDESTROY:
             // Also when the container destroys its own window, and ours with it, first.
@@ -100,7 +103,7 @@ void control_base::window_destroyed(HWND window) noexcept {
     if (window_ == window) window_ = nullptr;
 }
 
-void control_base::paint(HWND window) noexcept {
+void control_base::paint(inside, HWND window) {
     const twips_per_pixel scale = screen_twips_per_pixel();
     // At another scale every element has moved: the whole window is stale.
     if (scale.x != painted_scale_.x || scale.y != painted_scale_.y) InvalidateRect(window, nullptr, FALSE);

@@ -30,19 +30,19 @@ HRESULT invoke(REFIID dual, void* instance, std::span<const written_parameter> w
 }  // namespace dispatch
 
 template <class Derived, class Dual>
-class dual_dispatch : public interface_set<Dual> {
+class dual_dispatch : public interface_set<Derived, Dual> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
+    HRESULT GetTypeInfoCount(inside, UINT* count) {
         return dispatch::type_info_count(__uuidof(Dual), count);
     }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** out) noexcept override {
+    HRESULT GetTypeInfo(inside, UINT index, LCID, ITypeInfo** out) {
         return dispatch::type_info(__uuidof(Dual), index, out);
     }
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
+    HRESULT GetIDsOfNames(inside, REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
         return dispatch::ids_of_names(__uuidof(Dual), riid, names, count, ids);
     }
-    STDMETHODIMP Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* arg_error) noexcept override {
+    HRESULT Invoke(inside, DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* arg_error) {
         return dispatch::invoke(__uuidof(Dual), static_cast<Dual*>(this), Derived::written_parameters(), member, riid,
                                 flags, params, result, exception, arg_error);
     }

@@ -16,7 +16,7 @@ public:
     explicit snapshot_enumerator(std::shared_ptr<const std::vector<Stored>> items, size_t position = 0) noexcept
         : items_(std::move(items)), position_(position) {}
 
-    STDMETHODIMP Next(ULONG count, Item* out, ULONG* fetched) noexcept override {
+    HRESULT Next(inside, ULONG count, Item* out, ULONG* fetched) {
         if (fetched) *fetched = 0;
         if (!out || (count != 1 && !fetched)) return E_POINTER;
         ULONG n = 0;
@@ -24,7 +24,7 @@ public:
         if (fetched) *fetched = n;
         return n == count ? S_OK : S_FALSE;
     }
-    STDMETHODIMP Skip(ULONG count) noexcept override {
+    HRESULT Skip(inside, ULONG count) {
         const size_t left = items_->size() - position_;
         if (count > left) {
             position_ = items_->size();
@@ -33,11 +33,11 @@ public:
         position_ += count;
         return S_OK;
     }
-    STDMETHODIMP Reset() noexcept override {
+    HRESULT Reset(inside) {
         position_ = 0;
         return S_OK;
     }
-    STDMETHODIMP Clone(Enum** out) noexcept override {
+    HRESULT Clone(inside, Enum** out) {
         if (!out) return E_POINTER;
         *out = nullptr;
         try {

@@ -74,6 +74,22 @@ HRESULT raise(HRESULT hr, std::wstring_view description) noexcept {
 
 HRESULT raise(error_kind kind) noexcept { return raise(entry(kind).code, entry(kind).text); }
 
+namespace detail {
+
+HRESULT failure_in_flight() noexcept {
+    try {
+        throw;
+    } catch (const hresult_error& e) {
+        return e.description.empty() ? e.hr : raise(e.hr, e.description);
+    } catch (const std::bad_alloc&) {
+        return raise(E_OUTOFMEMORY, L"Out of memory");
+    } catch (...) {
+        return raise(E_UNEXPECTED, L"Unexpected failure");
+    }
+}
+
+}  // namespace detail
+
 HRESULT describe_failure(HRESULT hr) noexcept {
     if (SUCCEEDED(hr)) return hr;
     try {

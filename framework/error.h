@@ -41,6 +41,9 @@ HRESULT describe_failure(HRESULT hr) noexcept;
 namespace detail {
 HRESULT keep_or_describe(HRESULT hr) noexcept;
 HRESULT from_exception(HRESULT hr, EXCEPINFO& info) noexcept;
+// Inside a catch block: the exception in flight as the call's failure (see
+// guarded()). One copy for every boundary, which keeps each entry point small.
+HRESULT failure_in_flight() noexcept;
 }  // namespace detail
 
 // Makes a call into another object or the system and returns its result; on
@@ -87,16 +90,14 @@ inline void throw_if_failed(HRESULT hr) {
 }
 
 // Runs body at an ABI entry point: no exception crosses it.
+// An hresult_error leaves as its code (with its description set, if it names
+// one), std::bad_alloc as E_OUTOFMEMORY, anything else as E_UNEXPECTED.
 template <class Body>
 HRESULT guarded(Body&& body) noexcept {
     try {
         return body();
-    } catch (const hresult_error& e) {
-        return e.description.empty() ? e.hr : raise(e.hr, e.description);
-    } catch (const std::bad_alloc&) {
-        return raise(E_OUTOFMEMORY, L"Out of memory");
     } catch (...) {
-        return raise(E_UNEXPECTED, L"Unexpected failure");
+        return detail::failure_in_flight();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // struct X : implements<X, IFoo, IBar> gives X IUnknown: a reference count,
 // QueryInterface over the listed interfaces and every base they derive from,
-// and a module lock held for as long as X lives.
+// and a module lock held for as long as X lives. Each listed interface comes
+// with its entries<> (boundary.h): X implements the members they call.
 #include <windows.h>
 
 #include <docobj.h>
@@ -10,6 +11,7 @@
 #include <unknwn.h>
 
 #include "framework/com_ptr.h"
+#include "framework/framework_entries.h"
 
 #include <atomic>
 #include <tuple>
@@ -57,9 +59,10 @@ template <class... Interfaces>
 struct interface_list {};
 
 // A base class of implements<> that implements several interfaces for it (all
-// but IUnknown) and says which: class part : public interface_set<IFoo, IBar>.
-template <class... Interfaces>
-class interface_set : public Interfaces... {
+// but IUnknown) and says which: class part : public interface_set<part, IFoo, IBar>.
+// Impl implements the members the interfaces' entries<> call.
+template <class Impl, class... Interfaces>
+class interface_set : public entries_of<Interfaces, Impl>... {
 public:
     using interfaces = interface_list<Interfaces...>;
 
@@ -73,6 +76,20 @@ protected:
 private:
     using first = std::tuple_element_t<0, std::tuple<Interfaces...>>;
 };
+
+#ifndef TAV_LIBRARY_CODE
+// Outside the library alone (test doubles): interfaces a class implements
+// itself, with no boundary, listed in implements<> as unguarded<IFoo, IBar>.
+template <class... Interfaces>
+class unguarded : public Interfaces... {
+public:
+    using interfaces = interface_list<Interfaces...>;
+
+protected:
+    unguarded() noexcept = default;
+    ~unguarded() = default;
+};
+#endif
 
 namespace detail {
 
@@ -98,6 +115,18 @@ struct joined<interface_list<I...>, interface_list<J...>, Rest...> : joined<inte
 
 template <class... Listed>
 using all_interfaces = typename joined<typename interfaces_of<Listed>::type...>::type;
+
+// The base implements<> derives from for a listed class: a set as it is, an
+// interface through its entries.
+template <class Listed, class Derived>
+struct listed_base {
+    using type = entries_of<Listed, Derived>;
+};
+template <class Listed, class Derived>
+    requires requires { typename Listed::interfaces; }
+struct listed_base<Listed, Derived> {
+    using type = Listed;
+};
 
 template <class List>
 struct first_of;
@@ -138,10 +167,11 @@ struct module_reference {
     module_reference& operator=(const module_reference&) = delete;
 };
 
-// Listed are COM interfaces, or interface_set classes that implement some for
-// Derived; arguments of the constructor go to the first listed class.
+// Listed are COM interfaces (Derived implements what their entries<> call), or
+// interface_set classes that implement some for Derived; arguments of the
+// constructor go to the first listed class.
 template <class Derived, class... Listed>
-class implements : private module_reference, public Listed... {
+class implements : private module_reference, public detail::listed_base<Listed, Derived>::type... {
 public:
     implements() = default;
     template <class First, class... Rest>
@@ -175,7 +205,7 @@ protected:
 private:
     using interfaces = detail::all_interfaces<Listed...>;
     using first_interface = typename detail::first_of<interfaces>::type;
-    using first_listed = std::tuple_element_t<0, std::tuple<Listed...>>;
+    using first_listed = typename detail::listed_base<std::tuple_element_t<0, std::tuple<Listed...>>, Derived>::type;
 
     void* find(REFIID riid) noexcept {
         if (riid == IID_IUnknown) return identity();

@@ -14,10 +14,10 @@ float factor_of(int dpi) noexcept { return dpi > 0 ? 1440.0f / static_cast<float
 
 // The screen's resolution is read through one information context on the
 // display, made at the first read and kept until the module is unloaded: a
-// screen DC (GetDC of the desktop) costs about 20 us per read under Wine,
-// while GetDeviceCaps of a kept context costs a tenth of a microsecond, and
-// every sample reads both axes and every paint reads them again. The context
-// answers the same resolution as a screen DC.
+// screen DC (GetDC of the desktop) per read costs Wine far more than
+// GetDeviceCaps of a kept context (BENCHMARKS.md, "What a sample's repaint
+// still cost"), and every sample reads both axes and every paint reads them
+// again. The context answers the same resolution as a screen DC.
 std::atomic<HDC> screen_context{nullptr};
 
 HDC screen() noexcept {

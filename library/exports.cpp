@@ -1,19 +1,35 @@
-// The exports: each hands its call, with the library's description, to the framework.
+// The exports: each enters the boundary (framework/boundary.h) and hands its
+// call, with the library's description, to the framework.
+#include "framework/boundary.h"
 #include "framework/class_object.h"
 #include "framework/control_class.h"
 #include "framework/registration.h"
 #include "library/library_description.h"
 
-STDAPI DllRegisterServer() noexcept { return tav::register_server(tav::library::registration(), tav::module::instance()); }
+using tav::enter;
+using tav::inside;
 
-STDAPI DllUnregisterServer() noexcept { return tav::unregister_server(tav::library::registration()); }
+STDAPI DllRegisterServer() noexcept {
+    return enter([](inside) { return tav::register_server(tav::library::registration(), tav::module::instance()); });
+}
+
+STDAPI DllUnregisterServer() noexcept {
+    return enter([](inside) { return tav::unregister_server(tav::library::registration()); });
+}
 
 STDAPI DllInstall(BOOL install, LPCWSTR command_line) noexcept {
-    return tav::install_server(tav::library::registration(), tav::module::instance(), install != FALSE, command_line);
+    return enter([&](inside) {
+        return tav::install_server(tav::library::registration(), tav::module::instance(), install != FALSE,
+                                   command_line);
+    });
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) noexcept {
-    return tav::get_class_object(tav::library::registration().controls, clsid, riid, out);
+    return enter([&](inside) {
+        return tav::get_class_object(tav::library::registration().controls, clsid, riid, out);
+    });
 }
 
-STDAPI DllCanUnloadNow() noexcept { return tav::can_unload_now(); }
+STDAPI DllCanUnloadNow() noexcept {
+    return enter([](inside) { return tav::can_unload_now(); });
+}

@@ -4,7 +4,8 @@
 // of range, a bad cast) through a helper of its own, and all those helpers sit
 // in one object file that also links every standard exception class, the
 // string type their messages are kept in, formatted printing and
-// random_device: some 80 KB of a 300 KB module. cmake/gcc_runtime.cmake
+// random_device: a large share of the module (BENCHMARKS.md, "The size of
+// tavlayer.ocx"). cmake/gcc_runtime.cmake
 // resolves the helpers to these functions instead. No code here catches a
 // standard exception by name: guarded() turns any exception but bad_alloc into
 // E_UNEXPECTED, so a host sees what it saw before.

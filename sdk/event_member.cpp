@@ -79,18 +79,17 @@ public:
         handlers_ = nullptr;
     }
 
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
+    HRESULT GetTypeInfoCount(inside, UINT* count) {
         if (!count) return E_POINTER;
         *count = 0;
         return S_OK;
     }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override {
+    HRESULT GetTypeInfo(inside, UINT, LCID, ITypeInfo** info) {
         if (info) *info = nullptr;
         return E_NOTIMPL;
     }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                        UINT*) noexcept override {
+    HRESULT GetIDsOfNames(inside, REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+    HRESULT Invoke(inside, DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) {
         if (result) VariantInit(result);
         if (!handlers_ || !params) return S_OK;
         const event_handler* handler = nullptr;

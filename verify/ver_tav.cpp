@@ -44,18 +44,16 @@ ver_tav::ver_tav()
                                          [this](LONG quality) { return op_SampleQuality(quality); }),
          }) {}
 
-STDMETHODIMP ver_tav::Create() noexcept {
+HRESULT ver_tav::Create(inside) {
     const auto alive = hold();
-    return guarded([&] {
-        com_ptr<sdk::verify_capture_op> made;
-        TAV_RETURN_IF_FAILED(sdk::create_verify_capture_op(made));
-        TAV_RETURN_IF_FAILED(op.store(std::move(made)));
-        surface().shape(element::dot).set_visible(false);
-        return S_OK;
-    });
+    com_ptr<sdk::verify_capture_op> made;
+    TAV_RETURN_IF_FAILED(sdk::create_verify_capture_op(made));
+    TAV_RETURN_IF_FAILED(op.store(std::move(made)));
+    surface().shape(element::dot).set_visible(false);
+    return S_OK;
 }
 
-STDMETHODIMP ver_tav::put_SetPriority(SHORT value) noexcept {
+HRESULT ver_tav::put_SetPriority(inside, SHORT value) {
     const auto alive = hold();
     if (!is_priority(value)) {
         // The box is modal: the write ends once the user has closed it.
@@ -67,30 +65,26 @@ STDMETHODIMP ver_tav::put_SetPriority(SHORT value) noexcept {
     return sdk::set_priority(operation.get(), value, window());
 }
 
-STDMETHODIMP ver_tav::Remove() noexcept {
+HRESULT ver_tav::Remove(inside) {
     const auto alive = hold();
-    return guarded([&] {
-        op.clear();  // first: no event of that operation arrives after this
-        regTemplate.reset();
-        surface().picture(element::pic_sample).clear_picture();
-        surface().shape(element::dot).set_fill_colour(indicator_red);
-        return S_OK;
-    });
+    op.clear();  // first: no event of that operation arrives after this
+    regTemplate.reset();
+    surface().picture(element::pic_sample).clear_picture();
+    surface().shape(element::dot).set_fill_colour(indicator_red);
+    return S_OK;
 }
 
-STDMETHODIMP ver_tav::Run() noexcept {
+HRESULT ver_tav::Run(inside) {
     const auto alive = hold();
-    return guarded([&] {
-        // Held for the call: the SDK may raise events into a host that removes it.
-        const com_ptr<sdk::verify_capture_op> operation = op.copy();
-        if (!operation) return raise(error_kind::object_not_set);
-        TAV_RETURN_IF_FAILED(sdk::start(operation.get()));
-        surface().shape(element::dot).set_visible(true);
-        return S_OK;
-    });
+    // Held for the call: the SDK may raise events into a host that removes it.
+    const com_ptr<sdk::verify_capture_op> operation = op.copy();
+    if (!operation) return raise(error_kind::object_not_set);
+    TAV_RETURN_IF_FAILED(sdk::start(operation.get()));
+    surface().shape(element::dot).set_visible(true);
+    return S_OK;
 }
 
-STDMETHODIMP ver_tav::GetDeviceSerial(BSTR* pRet) noexcept {
+HRESULT ver_tav::GetDeviceSerial(inside, BSTR* pRet) {
     const auto alive = hold();
     return device_serials(myDevices, pRet);
 }
@@ -109,10 +103,8 @@ HRESULT ver_tav::op_Done(IDispatch* pTemplate) {
 
 HRESULT ver_tav::op_Error(LONG errcode) {
     const auto alive = hold();
-    return guarded([&] {
-        message_box(window(), decimal_text(errcode), plain);
-        return S_OK;
-    });
+    message_box(window(), decimal_text(errcode), plain);
+    return S_OK;
 }
 
 HRESULT ver_tav::op_SampleReady(IDispatch* pSample) {

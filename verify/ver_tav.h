@@ -14,6 +14,7 @@
 #include "framework/variant.h"
 #include "sdk/event_member.h"
 #include "sdk/interfaces.h"
+#include "verify/ver_tav_entries.h"
 
 #include <tavlayer.h>
 
@@ -32,17 +33,17 @@ public:
     ver_tav();
 
     // _VerTav: the lifecycle (ver_tav.cpp)
-    STDMETHODIMP Create() noexcept override;
-    STDMETHODIMP put_SetPriority(SHORT value) noexcept override;
-    STDMETHODIMP Remove() noexcept override;
-    STDMETHODIMP Run() noexcept override;
-    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override;
+    HRESULT Create(inside);
+    HRESULT put_SetPriority(inside, SHORT value);
+    HRESULT Remove(inside);
+    HRESULT Run(inside);
+    HRESULT GetDeviceSerial(inside, BSTR* pRet);
 
     // _VerTav: the comparison (ver_tav_comparison.cpp)
-    STDMETHODIMP SetTemplate(BSTR* inphex) noexcept override;
-    STDMETHODIMP Results(LONG* pRet) noexcept override;
-    STDMETHODIMP SaveImage(BSTR* mpath) noexcept override;
-    STDMETHODIMP Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept override;
+    HRESULT SetTemplate(inside, BSTR* inphex);
+    HRESULT Results(inside, LONG* pRet);
+    HRESULT SaveImage(inside, BSTR* mpath);
+    HRESULT Compare(inside, BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet);
 
     // Of the by-reference parameters, Compare's mscore alone is written: late-bound
     // callers' variables for the others keep what they hold.

@@ -46,7 +46,7 @@ constexpr dispatch::written_parameter written[] = {
 
 std::span<const dispatch::written_parameter> ver_tav::written_parameters() noexcept { return written; }
 
-STDMETHODIMP ver_tav::SetTemplate(BSTR* inphex) noexcept {
+HRESULT ver_tav::SetTemplate(inside, BSTR* inphex) {
     if (!inphex) return raise(E_POINTER, L"No template text given");
     const auto alive = hold();
     unique_safearray bytes;
@@ -55,13 +55,13 @@ STDMETHODIMP ver_tav::SetTemplate(BSTR* inphex) noexcept {
     return S_OK;
 }
 
-STDMETHODIMP ver_tav::Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept {
+HRESULT ver_tav::Compare(inside in, BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) {
     if (!pRet) return raise(E_POINTER, L"No place for the verdict");
     *pRet = 0;
     if (!regtemp || !mscore || !slevel) return raise(E_POINTER, L"Compare needs a template, a score and a level");
     const auto alive = hold();
 
-    TAV_RETURN_IF_FAILED(SetTemplate(regtemp));
+    TAV_RETURN_IF_FAILED(SetTemplate(in, regtemp));
     unique_variant bytes;
     TAV_RETURN_IF_FAILED(variant_of_bytes(regBytes.get(), bytes));
     regVariant = std::move(bytes);
@@ -89,25 +89,23 @@ STDMETHODIMP ver_tav::Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LON
     return S_OK;
 }
 
-STDMETHODIMP ver_tav::Results(LONG* pRet) noexcept {
+HRESULT ver_tav::Results(inside, LONG* pRet) {
     if (!pRet) return raise(E_POINTER, L"No place for the verdict");
     const auto alive = hold();
     *pRet = verdict();
     return S_OK;
 }
 
-STDMETHODIMP ver_tav::SaveImage(BSTR* mpath) noexcept {
+HRESULT ver_tav::SaveImage(inside, BSTR* mpath) {
     if (!mpath) return raise(E_POINTER, L"No path given");
     const auto alive = hold();
-    return guarded([&] {
-        const std::wstring_view path = unique_bstr::view_of(*mpath);
-        if (path.empty()) return S_OK;
-        // Held while it is written: nothing the file system does reaches the box.
-        const com_ptr<IPictureDisp> shown = com_ptr<IPictureDisp>::from(surface().picture(element::pic_sample).picture());
-        if (!shown) return S_OK;
-        const HRESULT hr = save_as_bmp(shown.get(), path);
-        return FAILED(hr) ? hr : S_OK;
-    });
+    const std::wstring_view path = unique_bstr::view_of(*mpath);
+    if (path.empty()) return S_OK;
+    // Held while it is written: nothing the file system does reaches the box.
+    const com_ptr<IPictureDisp> shown = com_ptr<IPictureDisp>::from(surface().picture(element::pic_sample).picture());
+    if (!shown) return S_OK;
+    const HRESULT hr = save_as_bmp(shown.get(), path);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace tav::verify

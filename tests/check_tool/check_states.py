@@ -4,7 +4,7 @@ undone): nothing registered; only the other bitness; the library without the
 SDK; per machine (and the virtual reader's play description, good and spoilt);
 the other build's file registered in this build's view; the file moved after
 registration; per user only; all well.
-  check_states.py --launcher tools/wine_launch.sh --tool tavlayer-check.exe
+  check_states.py --launcher test_bench/wine_launch.sh --tool tavlayer-check.exe
                   --library OCX --simulator DLL --tavsim EXE --other-library OCX --other-simulator DLL
                   --work DIR
 Expectations are the controls' published identity (class identifiers,

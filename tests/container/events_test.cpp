@@ -28,7 +28,7 @@ protected:
 };
 
 // Answers IUnknown only: no way to deliver an event to it.
-struct not_a_sink final : implements<not_a_sink, IPersist> {
+struct not_a_sink final : implements<not_a_sink, unguarded<IPersist>> {
     STDMETHODIMP GetClassID(CLSID*) noexcept override { return E_NOTIMPL; }
 };
 

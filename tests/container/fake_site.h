@@ -15,7 +15,7 @@
 
 namespace tav::testing {
 
-class fake_site final : public implements<fake_site, IOleClientSite, IOleInPlaceSite> {
+class fake_site final : public implements<fake_site, unguarded<IOleClientSite, IOleInPlaceSite>> {
 public:
     fake_site() {
         parent_ = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,

@@ -11,7 +11,7 @@
 namespace tav {
 namespace {
 
-struct counted final : implements<counted, IPersist> {
+struct counted final : implements<counted, unguarded<IPersist>> {
     static inline int alive = 0;
     counted() { ++alive; }
     ~counted() override { --alive; }

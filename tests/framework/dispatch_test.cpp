@@ -4,11 +4,13 @@
 // EXCEPINFO. The probes implement the real interfaces
 // with observable behaviour; the type library is the one embedded in this test.
 #include "enroll/reg_tav.h"
+#include "enroll/reg_tav_entries.h"
 #include "framework/bstr.h"
 #include "framework/dispatch.h"
 #include "framework/error.h"
 #include "framework/implements.h"
 #include "framework/variant.h"
+#include "verify/ver_tav_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +38,21 @@ struct verify_probe final : implements<verify_probe, IPersist, dual_dispatch<ver
     double score_on_entry = -1;
     double level_seen = 0;
 
-    STDMETHODIMP GetClassID(CLSID* id) noexcept override {
+    HRESULT GetClassID(inside, CLSID* id) {
         *id = GUID_NULL;
         return S_OK;
     }
-    STDMETHODIMP Create() noexcept override {
+    HRESULT Create(inside) {
         ++creates;
         return S_OK;
     }
-    STDMETHODIMP put_SetPriority(SHORT value) noexcept override {
+    HRESULT put_SetPriority(inside, SHORT value) {
         priority = value;
         return S_OK;
     }
-    STDMETHODIMP Remove() noexcept override { return raise(E_NOTIMPL, L"Remove is not available yet"); }
-    STDMETHODIMP Run() noexcept override { return raise(error_kind::object_not_set); }
-    STDMETHODIMP SetTemplate(BSTR* inphex) noexcept override {
+    HRESULT Remove(inside) { return raise(E_NOTIMPL, L"Remove is not available yet"); }
+    HRESULT Run(inside) { return raise(error_kind::object_not_set); }
+    HRESULT SetTemplate(inside, BSTR* inphex) {
         // Appends "!" so that the write-back shows.
         return guarded([&] {
             unique_bstr old = unique_bstr::attach(*inphex);
@@ -58,17 +60,17 @@ struct verify_probe final : implements<verify_probe, IPersist, dual_dispatch<ver
             return S_OK;
         });
     }
-    STDMETHODIMP Results(LONG* pRet) noexcept override {
+    HRESULT Results(inside, LONG* pRet) {
         *pRet = 7;
         return S_OK;
     }
-    STDMETHODIMP SaveImage(BSTR* mpath) noexcept override {
+    HRESULT SaveImage(inside, BSTR* mpath) {
         image_path = unique_bstr::view_of(*mpath);
         return S_OK;
     }
     // The score is twice the level plus the text's length; a level of -1
     // writes the score and then fails.
-    STDMETHODIMP Compare(BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) noexcept override {
+    HRESULT Compare(inside, BSTR* regtemp, DOUBLE* mscore, DOUBLE* slevel, LONG* pRet) {
         score_on_entry = *mscore;
         level_seen = *slevel;
         *mscore = *slevel * 2 + static_cast<double>(SysStringLen(*regtemp));
@@ -76,7 +78,7 @@ struct verify_probe final : implements<verify_probe, IPersist, dual_dispatch<ver
         *pRet = 1;
         return S_OK;
     }
-    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override {
+    HRESULT GetDeviceSerial(inside, BSTR* pRet) {
         *pRet = SysAllocString(L"S-1");
         return S_OK;
     }
@@ -89,23 +91,23 @@ struct enroll_probe final : implements<enroll_probe, IPersist, dual_dispatch<enr
 
     LONG seen = 0;
 
-    STDMETHODIMP GetClassID(CLSID* id) noexcept override {
+    HRESULT GetClassID(inside, CLSID* id) {
         *id = GUID_NULL;
         return S_OK;
     }
-    STDMETHODIMP GetTemplate(BSTR* pRet) noexcept override {
+    HRESULT GetTemplate(inside, BSTR* pRet) {
         *pRet = nullptr;
         return S_OK;
     }
-    STDMETHODIMP Create() noexcept override { return S_OK; }
-    STDMETHODIMP Remove() noexcept override { return S_OK; }
-    STDMETHODIMP Run() noexcept override { return S_OK; }
-    STDMETHODIMP SetPriority(LONG* pPro) noexcept override {
+    HRESULT Create(inside) { return S_OK; }
+    HRESULT Remove(inside) { return S_OK; }
+    HRESULT Run(inside) { return S_OK; }
+    HRESULT SetPriority(inside, LONG* pPro) {
         seen = *pPro;
         *pPro *= 10;
         return S_OK;
     }
-    STDMETHODIMP GetDeviceSerial(BSTR* pRet) noexcept override {
+    HRESULT GetDeviceSerial(inside, BSTR* pRet) {
         *pRet = nullptr;
         return S_OK;
     }

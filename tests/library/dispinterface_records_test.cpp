@@ -5,8 +5,8 @@
 // leaves it is refused and left as it was.
 #include "tests/library/type_info_owners.h"
 #include "tests/support/built_library.h"
-#include "tools/typelib_writer/dispinterface_records.h"
-#include "tools/typelib_writer/type_library_writer.h"
+#include "generators/typelib_writer/dispinterface_records.h"
+#include "generators/typelib_writer/type_library_writer.h"
 
 #include "framework/com_ptr.h"
 
@@ -59,7 +59,7 @@ constexpr td::library probe_library = {
     L"probe", L"probe library", {0x0B1E5C00, 0x1111, 0x4A4A, {0x80, 0, 0, 0, 0, 0, 0, 0}}, 3, 2, 0, 0, probe_types,
 };
 
-const tools::dispinterface_record both_dispinterfaces[] = {{probe_events_index, 2}, {finish_events_index, 1}};
+const generators::dispinterface_record both_dispinterfaces[] = {{probe_events_index, 2}, {finish_events_index, 1}};
 
 std::vector<char> bytes_of(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
@@ -136,7 +136,7 @@ protected:
         ASSERT_NE(GetTempPathW(MAX_PATH, folder), 0u);
         ASSERT_NE(GetTempFileNameW(folder, L"tlb", 0, file), 0u);
         path = file;
-        ASSERT_NO_THROW(tools::save_type_library(probe_library, own_syskind, path));
+        ASSERT_NO_THROW(generators::save_type_library(probe_library, own_syskind, path));
         saved = bytes_of(path);
         ASSERT_FALSE(saved.empty());
     }
@@ -173,7 +173,7 @@ TEST_F(DispinterfaceRecords, SavedDispinterfacesCountIDispatchsSevenMethodsAsThe
 }
 
 TEST_F(DispinterfaceRecords, RewrittenDispinterfacesListOnlyTheirOwnFunctionsWithIDispatchsTable) {
-    ASSERT_NO_THROW(tools::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size));
+    ASSERT_NO_THROW(generators::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size));
     const auto lib = load();
     ASSERT_TRUE(lib);
     const struct {
@@ -232,7 +232,7 @@ TEST_F(DispinterfaceRecords, EverythingElseReadersSeeStaysAsSaved) {
         types.push_back(type_text(vtable.get(), 0));
     };
     read(before_library, before, false);
-    ASSERT_NO_THROW(tools::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size));
+    ASSERT_NO_THROW(generators::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size));
     read(after_library, after, true);
 
     EXPECT_EQ(after_library, before_library);
@@ -250,7 +250,7 @@ TEST_F(DispinterfaceRecords, EverythingElseReadersSeeStaysAsSaved) {
 
 TEST_F(DispinterfaceRecords, FilesNotLaidOutAsTheWriterLeavesThemAreRefusedAndLeftAsTheyWere) {
     const std::vector<char> patched_once = [&] {
-        tools::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size);
+        generators::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size);
         return bytes_of(path);
     }();
     const std::vector<char> not_a_library(512, '\0');
@@ -259,7 +259,7 @@ TEST_F(DispinterfaceRecords, FilesNotLaidOutAsTheWriterLeavesThemAreRefusedAndLe
     const struct {
         const char* what;
         const std::vector<char>& file;
-        std::vector<tools::dispinterface_record> records;
+        std::vector<generators::dispinterface_record> records;
         unsigned pointer_size;
     } cases[] = {
         {"the dual interface", saved, {{probe_interface, 2}}, pointer_size},
@@ -275,14 +275,14 @@ TEST_F(DispinterfaceRecords, FilesNotLaidOutAsTheWriterLeavesThemAreRefusedAndLe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_bytes(path, c.file);
-        EXPECT_THROW(tools::store_dispinterfaces_as_their_own(path, c.records, c.pointer_size), tools::write_error);
+        EXPECT_THROW(generators::store_dispinterfaces_as_their_own(path, c.records, c.pointer_size), generators::write_error);
         EXPECT_EQ(bytes_of(path), c.file);
     }
 }
 
 TEST_F(DispinterfaceRecords, AMissingFileIsRefused) {
     ASSERT_TRUE(DeleteFileW(path.c_str()));
-    EXPECT_THROW(tools::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size), tools::write_error);
+    EXPECT_THROW(generators::store_dispinterfaces_as_their_own(path, both_dispinterfaces, pointer_size), generators::write_error);
     EXPECT_FALSE(support::file_exists(path));
 }
 

@@ -2,10 +2,11 @@
 """The tavlayer.ocx that ships, as built and as the other tests load it: no
 larger than its limit, importing only the system DLLs it always imported,
 without debug information or symbols, without the parts of GCC's runtime the
-build replaces, and naming the debug file beside it, in which addr2line finds
-the source line of an exported address.
+build replaces, without the tests' fault seam (whose symbols the seamed test
+program, given to show that the check sees them, has), and naming the debug
+file beside it, in which addr2line finds the source line of an exported address.
 
-    shipped_file_test.py <triple> <tavlayer.ocx> <largest size in bytes>
+    shipped_file_test.py <triple> <tavlayer.ocx> <largest size in bytes> <seamed test program>
 """
 import os
 import re
@@ -24,7 +25,7 @@ RUNTIME_LEFTOVERS = [b"terminate called after throwing", b"(anonymous namespace)
                      b"St11logic_error", b"St12length_error", b"St12out_of_range",
                      b"St13runtime_error", b"St12system_error"]
 
-triple, ocx, limit = sys.argv[1], sys.argv[2], int(sys.argv[3])
+triple, ocx, limit, seamed = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 debug_file = ocx + ".debug"
 failures = []
 
@@ -73,6 +74,13 @@ if os.path.isfile(debug_file):
     with open(debug_file, "rb") as f:
         crc = zlib.crc32(f.read())
     check(int.from_bytes(link[-4:], "little") == crc, "the debug link's checksum is the debug file's")
+
+    # The seam's code and data are named tav::seam::... wherever they are linked.
+    seam = re.compile(r"\btav::seam::")
+    check(seam.search(tool("nm", "-C", seamed).stdout) is not None,
+          f"{os.path.basename(seamed)} has the fault seam's symbols, as the check expects")
+    check(seam.search(tool("nm", "-C", debug_file).stdout) is None,
+          "the library's symbols (in its debug file) hold no fault seam")
 
     # An address as a crash report gives it: image base plus the export's RVA.
     base = int(re.search(r"^ImageBase\s+([0-9a-f]+)", headers, re.M).group(1), 16)

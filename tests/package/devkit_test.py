@@ -6,7 +6,7 @@ library, virtual reader and check tool, the guide, the virtual reader's and
 the check tool's documents, the examples) under one top folder, every entry
 the file it was made from, the 32-bit builds' files 32-bit and the 64-bit
 ones 64-bit. A tree without examples/ makes no kit, says why, and leaves no
-older kit behind. Exits 77 (skipped) while this tree has no examples/."""
+older kit behind."""
 import os
 import struct
 import subprocess
@@ -15,7 +15,6 @@ import zipfile
 
 sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
-SKIPPED = 77
 TOP = "tavlayer-7.0.14-devkit/"
 REQUIRED = [
     "GUIDE.md", "include/tavlayer.h", "deploy/tavlayer.manifest", "deploy/host.exe.manifest",
@@ -99,16 +98,12 @@ def main(argv):
     subprocess.run(["rm", "-rf", work], check=True)
     os.makedirs(work)
     refusal_without_examples(tree, build32, build64, work)
-    skipped = not os.path.isdir(os.path.join(tree, "examples"))
-    if skipped:
-        print("examples/ is not in this tree yet: no kit can be made, and its contents are not checked")
-    else:
-        kit_contents(tree, build32, build64, work)
+    kit_contents(tree, build32, build64, work)
     for f in failures:
         print("FAILED: %s" % f)
     if failures:
         return 1
-    return SKIPPED if skipped else 0
+    return 0
 
 
 if __name__ == "__main__":

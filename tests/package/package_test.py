@@ -3,7 +3,7 @@ private copies of the clean prefix and judges each case by the state it
 leaves and by the verbose log's return value.
   package_test.py <case> --arch x86|x64 --packages DIR --work DIR
                   --library32 OCX [--library64 OCX] --check32 EXE [--check64 EXE]
-                  --simulator DLL --host EXE --launcher tools/wine_launch.sh
+                  --simulator DLL --host EXE --launcher test_bench/wine_launch.sh
 Each case is one ctest test; it prints what differs and exits 1 on a fault."""
 import argparse
 import filecmp
@@ -117,11 +117,11 @@ class Machine:
         status = ws.run("regsvr32", "/s", *flags, ws.windows_path(library), like=library)
         check(status == 0, "regsvr32 %s %s failed (%d)" % (" ".join(flags), library, status))
 
-    def regsvr32_installed(self, relative):
+    def regsvr32_installed(self, relative, *flags):
         """regsvr32 of a file on drive C:, named as the installer names it."""
-        status = ws.run("regsvr32", "/s", "C:\\" + relative.format(user=self.user).replace("/", "\\"),
+        status = ws.run("regsvr32", "/s", *flags, "C:\\" + relative.format(user=self.user).replace("/", "\\"),
                         like=self.path(relative))
-        check(status == 0, "regsvr32 %s failed (%d)" % (relative, status))
+        check(status == 0, "regsvr32 %s %s failed (%d)" % (" ".join(flags), relative, status))
 
     def run_host(self, host):
         """The registered-host checks: both controls by ProgID in the container."""
@@ -221,17 +221,27 @@ class Case:
         status, out = machine.run_host(self.args.host)
         check(status == 0, "%s: the container does not make both controls by ProgID" % when, out.splitlines()[-20:])
 
-    def reference(self):
-        """What regsvr32 writes for the libraries in the package's folders."""
-        m = self.machine("regsvr32")
+    def reference(self, m):
+        """What regsvr32 writes for the libraries in the package's folders, on
+        machine m, which it leaves as it found it: the case installs there next."""
         before = State(m)
+        made = []
         for library, folder in self.libraries:
+            path = m.path(folder)
+            while not os.path.isdir(path):
+                made.append(path)
+                path = os.path.dirname(path)
             os.makedirs(m.path(folder), exist_ok=True)
             shutil.copy(library, m.path(folder))
             m.regsvr32_installed(folder + "/tavlayer.ocx")
         added, removed = ws.difference(before.classes, State(m).classes)
         check(not removed, "regsvr32 removed keys", removed)
-        m.close()
+        for _, folder in reversed(self.libraries):
+            m.regsvr32_installed(folder + "/tavlayer.ocx", "/u")
+            os.remove(os.path.join(m.path(folder), "tavlayer.ocx"))
+        for path in sorted(made, key=len, reverse=True):
+            os.rmdir(path)
+        same(before.classes, State(m).classes, "regsvr32 /u leaves another class registry than before regsvr32")
         return set(added)
 
 
@@ -262,7 +272,9 @@ def help_folders(entries):
 
 def case_install_and_remove(c):
     """Installing writes what regsvr32 writes, key by key, and the installer's
-    own keys; the controls work; removing leaves the machine as it was."""
+    own keys; after a per-machine install both controls are made by ProgID and
+    hosted; removing leaves the machine as it was. One machine serves it all:
+    regsvr32's picture first, taken back, then the package."""
     package = c.package("tavlayer.msi")
     tables = subprocess.run(["msiinfo", "tables", package], check=True, stdout=subprocess.PIPE).stdout.decode().split()
     check("SelfReg" not in tables, "the package self-registers the library")
@@ -272,7 +284,8 @@ def case_install_and_remove(c):
             actions = {line.split("\t")[0] for line in table(package, sequence).splitlines()}
             check(not actions & {"SelfRegModules", "RegisterTypeLibraries", "RegisterClassInfo", "RegisterProgIdInfo"},
                   "%s registers by an action" % sequence, sorted(actions))
-    expected = views_as_windows_keeps_them(c.reference())
+    m = c.machine("install")
+    expected = views_as_windows_keeps_them(c.reference(m))
     if c.args.arch == "x86":
         # A 32-bit RegisterTypeLib copies the interface keys into the 64-bit
         # view too; a 32-bit package writes only its own view, and no 64-bit
@@ -286,7 +299,6 @@ def case_install_and_remove(c):
         check([f for f, owner in components.items() if owner == component] == [file_id],
               "%s shares its component %s with other files" % (file_id, component), sorted(components.items()))
         check(component not in ("Tavlayer32", "Tavlayer64"), "%s is inside the library's component" % file_id)
-    m = c.machine("install")
     before = State(m)
     m.install(c.package("tavlayer.msi"))
     after = State(m)
@@ -317,22 +329,16 @@ def case_install_and_remove(c):
     check(not foreign, "installing wrote keys outside the classes that are not the installer's", foreign)
     check(installed_products(after) == {product_code(c.package("tavlayer.msi"))}, "not one product installed",
           sorted(installed_products(after)))
-    m.remove(c.package("tavlayer.msi"))
-    same_state(before, State(m), "after removal")
-
-
-def case_hosted(c):
-    """After a per-machine install both controls are made by ProgID and hosted,
-    and the installed check tool of the build's bitness finds all well."""
-    m = c.machine("hosted")
-    m.install(c.package("tavlayer.msi"))
     c.check_hosted(m, "installed")
+    # The installed check tool of the build's bitness finds all well.
     folder = c.check_tools[-1][1]
     status, report = c.run_check_tool(m, folder)
     installed = "C:\\" + (folder + "/tavlayer.ocx").replace("/", "\\")
     check(status == 0, "the installed check tool exits %d, not 0" % status, report.splitlines())
     check(installed.lower() in report.lower(), "the installed check tool does not name %s" % installed,
           report.splitlines())
+    m.remove(c.package("tavlayer.msi"))
+    same_state(before, State(m), "after removal")
 
 
 def case_upgrades(c):
@@ -468,7 +474,6 @@ def case_per_user(c):
 
 CASES = {
     "install_and_remove": case_install_and_remove,
-    "hosted": case_hosted,
     "upgrades": case_upgrades,
     "shared": case_shared,
     "over_regsvr32": case_over_regsvr32,

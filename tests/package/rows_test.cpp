@@ -6,7 +6,7 @@
 #include "framework/com_ptr.h"
 #include "framework/type_library_keys.h"
 #include "library/library_description.h"
-#include "tools/package_rows/wix_rows.h"
+#include "generators/package_rows/wix_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ namespace {
 const std::vector<std::wstring> references = {L"[#Ocx]", L"[DIR]"};
 
 std::string rows_of(const std::vector<registry_entry>& entries) {
-    return tools::wix_registry_rows(entries, references, L"Row");
+    return generators::wix_registry_rows(entries, references, L"Row");
 }
 
 std::optional<std::wstring> refusal_of(const std::vector<registry_entry>& entries) {
     try {
         rows_of(entries);
-    } catch (const tools::row_error& e) {
+    } catch (const generators::row_error& e) {
         return e.message;
     }
     return std::nullopt;

@@ -4,8 +4,9 @@ it (msiexec, regsvr32), run with all their output kept away from pipes."""
 import os
 import re
 import subprocess
+import time
 
-# tools/wine_launch.sh, set by the caller: every Windows program starts
+# test_bench/wine_launch.sh, set by the caller: every Windows program starts
 # through it, with the loader of its bitness.
 LAUNCHER = None
 
@@ -130,17 +131,28 @@ def file_tree(skip=()):
 
 # --- installer -----------------------------------------------------------
 
-def msiexec(action, package, log, *properties):
-    """Runs msiexec /qn with a verbose log; returns (exit status, the log's
-    final return value or None). Wine keeps only the low 8 bits of the exit
-    status, so the log decides."""
-    status = run("msiexec", action, windows_path(package), "/qn", "/l*v", windows_path(log), *properties)
+def install_verdict(log):
+    """The log's last return value of the INSTALL action, or None."""
     verdict = None
     if os.path.exists(log):
         with open(log, "rb") as f:
             text = f.read().decode("utf-8", "replace").replace("\0", "")
         for m in re.finditer(r"Action ended [^\r\n]*?: INSTALL\. Return value (\d+)\.", text):
             verdict = int(m.group(1))
+    return verdict
+
+
+def msiexec(action, package, log, *properties):
+    """Runs msiexec /qn with a verbose log; returns (exit status, the log's
+    final return value or None). Wine keeps only the low 8 bits of the exit
+    status, so the log decides. Under load Wine's msiexec can return before
+    its log holds the last lines: the verdict is awaited for a while."""
+    status = run("msiexec", action, windows_path(package), "/qn", "/l*v", windows_path(log), *properties)
+    verdict = install_verdict(log)
+    deadline = time.monotonic() + 30
+    while verdict is None and time.monotonic() < deadline:
+        time.sleep(0.5)
+        verdict = install_verdict(log)
     return status, verdict
 
 

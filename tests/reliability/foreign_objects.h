@@ -32,7 +32,7 @@ private:
 };
 
 // Something that is an object but not an automation object.
-class foreign_unknown final : public implements<foreign_unknown, IPersist> {
+class foreign_unknown final : public implements<foreign_unknown, unguarded<IPersist>> {
 public:
     STDMETHODIMP GetClassID(CLSID* clsid) noexcept override {
         if (clsid) *clsid = GUID_NULL;
@@ -42,7 +42,7 @@ public:
 
 // Record information for records that have no fields: every record is
 // empty, copies and clears succeed, everything else is refused.
-class foreign_record final : public implements<foreign_record, IRecordInfo> {
+class foreign_record final : public implements<foreign_record, unguarded<IRecordInfo>> {
 public:
     STDMETHODIMP RecordInit(PVOID) noexcept override { return S_OK; }
     STDMETHODIMP RecordClear(PVOID) noexcept override { return S_OK; }

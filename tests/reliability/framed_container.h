@@ -2,8 +2,8 @@
 // Wine's ActiveX container (atl.dll's AtlAxAttachControl) in a child window
 // of one main window that lives as long as the process, as a host
 // application keeps its main window and makes a container for each control
-// it shows. Much cheaper than a new top-level window per control (which
-// costs Wine about 5 ms), so soak cycles can run by the ten thousand.
+// it shows. Much cheaper than a new top-level window per control (BENCHMARKS.md,
+// "A control's life in a container"), so soak cycles can run by the ten thousand.
 #include <windows.h>
 
 #include <unknwn.h>

@@ -62,8 +62,8 @@ TEST_F(LateBoundLookup, NamesGiveTheTypeLibrarysIdentifiersInAnyCase) {
                                                                     expected.data());
             const HRESULT hr = control->GetIDsOfNames(IID_NULL, pointers.data(), static_cast<UINT>(names.size()),
                                                       LOCALE_USER_DEFAULT, answered.data());
-            EXPECT_EQ(hr, expected_hr) << testing::narrow(names[0]);
-            EXPECT_EQ(answered, expected) << testing::narrow(names[0]);
+            EXPECT_EQ(hr, expected_hr) << support::narrow(names[0]);
+            EXPECT_EQ(answered, expected) << support::narrow(names[0]);
         }
     }
 }
@@ -83,9 +83,9 @@ TEST_F(LateBoundLookup, AMemberIsFoundForTheInvokeKindsItHasAndNoOthers) {
                                                    nullptr, nullptr);
                 VariantClear(&result);
                 if (flags & m.flags)
-                    EXPECT_NE(hr, DISP_E_MEMBERNOTFOUND) << testing::narrow(m.name) << " flags " << flags;
+                    EXPECT_NE(hr, DISP_E_MEMBERNOTFOUND) << support::narrow(m.name) << " flags " << flags;
                 else
-                    EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << testing::narrow(m.name) << " flags " << flags;
+                    EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << support::narrow(m.name) << " flags " << flags;
             }
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // tavlayer.ocx of this build, loaded as a host's COM runtime would load it:
 // LoadLibrary, then its class objects and DllCanUnloadNow, no registry.
-#include "tests/library/built_library.h"
+#include "tests/support/built_library.h"
 
 #include "framework/com_ptr.h"
 
@@ -11,7 +11,7 @@ namespace tav::reliability {
 
 class library_under_test {
 public:
-    library_under_test() : module_(LoadLibraryW(testing::built_library().c_str())) {
+    library_under_test() : module_(LoadLibraryW(support::built_library_path().c_str())) {
         get_class_ = module_.entry<get_class_fn>("DllGetClassObject");
         can_unload_ = module_.entry<can_unload_fn>("DllCanUnloadNow");
     }
@@ -33,7 +33,7 @@ private:
     using get_class_fn = HRESULT STDAPICALLTYPE(REFCLSID, REFIID, void**);
     using can_unload_fn = HRESULT STDAPICALLTYPE();
 
-    testing::unique_module module_;
+    support::unique_module module_;
     get_class_fn* get_class_ = nullptr;
     can_unload_fn* can_unload_ = nullptr;
 };

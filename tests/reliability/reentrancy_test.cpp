@@ -4,7 +4,7 @@
 // in every order and every combination. The control must survive all of it,
 // deliver exactly what is still connected, disappear when the host let go,
 // and leave nothing behind over many rounds.
-#include "tests/reliability/hosted_control.h"
+#include "tests/reliability/host_kept_control.h"
 #include "tests/reliability/reliability_session.h"
 
 #include "framework/bstr.h"

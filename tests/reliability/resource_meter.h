@@ -23,8 +23,9 @@ struct resource_figures {
 };
 
 // Within these, an end figure counts as back at its baseline. One GDI object
-// or window per cycle goes far beyond them in any run; the heap bound is
-// passed by about 300 bytes per cycle in the short soak and 7 in the long one.
+// or window per cycle goes far beyond them in any run, and so does a leak of a
+// few hundred bytes per cycle for the heap bound (BENCHMARKS.md, "Figures
+// behind the code's choices").
 // Wine makes a few GDI objects of its own once per process, at moments that
 // depend on what ran before (3 after the baseline in some long x86_64 fuzz
 // runs, always 3): hence 8.

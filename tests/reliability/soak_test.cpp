@@ -3,7 +3,7 @@
 // read, Remove, released), a stream of sample pictures on one control
 // that stays alive, and screen readers reading live controls over and over. Afterwards nothing may be left alive and no measure may
 // have grown beyond its bound since the first 100 cycles.
-#include "tests/reliability/hosted_control.h"
+#include "tests/reliability/host_kept_control.h"
 #include "tests/reliability/reliability_session.h"
 
 #include "framework/bstr.h"

@@ -216,7 +216,7 @@ TEST_F(event_member_with_simulator, AFailingOrThrowingHandlerStopsThereAndLeaves
 
 // A strict stand-in for an SDK object, to see what the sink answers the SDK
 // and what it does with an event that arrives after it was disconnected.
-struct fake_source final : implements<fake_source, IConnectionPointContainer, IConnectionPoint> {
+struct fake_source final : implements<fake_source, unguarded<IConnectionPointContainer, IConnectionPoint>> {
     com_ptr<IDispatch> sink;
     int advised = 0, unadvised = 0;
     std::function<void()> inside_unadvise;  // runs while the sink is still on the list
@@ -322,7 +322,7 @@ TEST(event_sink, EachStoredObjectGetsAFreshConnection) {
 
 // Two connections in one owner, as a control holds its operation and its
 // reader list; counted, so that a second destruction would show.
-struct two_member_owner final : implements<two_member_owner, IPersist> {
+struct two_member_owner final : implements<two_member_owner, unguarded<IPersist>> {
     static inline int alive = 0;
     static inline int heard = 0;
     two_member_owner() { ++alive; }

@@ -17,7 +17,7 @@
 namespace tav::test {
 
 template <class Operation, const IID& source>
-class fake_control final : public implements<fake_control<Operation, source>, IPersist> {
+class fake_control final : public implements<fake_control<Operation, source>, unguarded<IPersist>> {
 public:
     static inline int alive = 0;
     fake_control() { ++alive; }

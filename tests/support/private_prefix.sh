@@ -3,12 +3,12 @@
 # empties the work folder, copies the clean Wine prefix into <work folder>/prefix,
 # points WINEPREFIX there and starts a server of its own for it. When the
 # script exits, that server is stopped and the copy (it is large) removed.
-# $launch starts a Windows program there (see tools/wine_launch.sh).
+# $launch starts a Windows program there (see test_bench/wine_launch.sh).
 # With $TAV_DESKTOP_HOLDER (./tav sets it), that server's desktop is made and
-# held before anything runs there (see tools/hold_desktop.sh).
-private_prefix_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
-launch=$private_prefix_tools/wine_launch.sh
-source "$private_prefix_tools/hold_desktop.sh"
+# held before anything runs there (see test_bench/hold_desktop.sh).
+private_prefix_bench=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../test_bench" && pwd)
+launch=$private_prefix_bench/wine_launch.sh
+source "$private_prefix_bench/hold_desktop.sh"
 private_prefix() {
   if [ -z "${TAV_CLEAN_PREFIX:-}" ] || [ ! -d "$TAV_CLEAN_PREFIX" ]; then
     echo "no clean prefix: run the tests through ./tav" >&2
