@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Publishes one .NET host program of this folder, self-contained and
 # multi-file, against the interop packages of a folder feed.
-#   publish_host.sh <project file> <feed> <file_version.txt> <out folder> <work folder> <.NET home>
+#   publish_host.sh <project file> <feed> <file_version.txt> <out folder> <work folder> <.NET home> [-p:Name=value...]
 # The 32-bit build makes the packages. When the feed has none (that build has
 # not run, or ran without dotnet), nothing is published and the test reports
 # itself not run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-[ $# -eq 6 ] || { echo "usage: publish_host.sh <project> <feed> <file_version.txt> <out> <work> <.NET home>" >&2; exit 2; }
+[ $# -ge 6 ] || { echo "usage: publish_host.sh <project> <feed> <file_version.txt> <out> <work> <.NET home> [-p:...]" >&2; exit 2; }
 project=$1 feed=$2 version_file=$3 out=$4 work=$5
 # shellcheck source=dotnet/env.sh
 source "$root/dotnet/env.sh" "$6"
-name=$(basename "$project" .csproj)
+shift 6
+name=$(basename "$out")
 rm -rf "$out"
 if [ ! -f "$version_file" ] || ! ls "$feed"/tavlayer.Interop.*.nupkg >/dev/null 2>&1; then
   echo "publish_host.sh: no interop packages in $feed (the 32-bit build makes them): $name not published"
@@ -27,9 +28,9 @@ work=$(cd "$work" && pwd)
 rm -rf "$work/packages/tavlayer.interop" "$work/packages/tavlayer.interop.winforms"
 log=$work/publish-$name.log
 if ! dotnet publish "$project" -c Release --nologo -v:q -o "$out" \
-    -p:TavInteropVersion="$version" -p:TavWork="$work" -p:TavPacksRoot="$TAV_PACKS_ROOT" \
+    -p:TavInteropVersion="$version" -p:TavWork="$work/$name" -p:TavPacksRoot="$TAV_PACKS_ROOT" \
     -p:RestoreAdditionalProjectSources="$feed" -p:RestorePackagesPath="$work/packages" \
-    -p:RestoreAdditionalProjectFallbackFolders="$NUGET_PACKAGES" >"$log" 2>&1; then
+    -p:RestoreAdditionalProjectFallbackFolders="$NUGET_PACKAGES" "$@" >"$log" 2>&1; then
   cat "$log" >&2
   rm -rf "$out"
   echo "publish_host.sh: dotnet publish $name failed" >&2

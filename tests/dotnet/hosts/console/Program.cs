@@ -7,10 +7,21 @@ namespace tavlayer.Hosts;
 // the connection points, Compare, and the errors as COMException.
 static class Program
 {
+    const int ClassNotRegistered = unchecked((int)0x80040154);
+    const string ClassNotRegisteredText = "Retrieving the COM class factory for component with CLSID " +
+        "{26552831-4D05-4ED3-B9F4-5D28FD32A0FD} failed due to the following error: 80040154 0x80040154 (REGDB_E_CLASSNOTREG).";
+
+    // With --unregistered: the library is neither registered nor described by
+    // a manifest beside the program, and creating a control must say so.
     [STAThread]
-    static int Main()
+    static int Main(string[] arguments)
     {
         var check = new Checks();
+        if (arguments.Contains("--unregistered"))
+        {
+            check.Throws(ClassNotRegistered, ClassNotRegisteredText, () => new RegTav(), "new RegTav() with nothing registered");
+            return check.Finish();
+        }
         var reader = new Reader();
         using var boxes = new Boxes();
         check.Step("reader serials", () => Serials(check, reader));
