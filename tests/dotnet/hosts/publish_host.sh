@@ -23,7 +23,11 @@ version=$("$root/dotnet/package_version.sh" "$version_file")
 feed=$(cd "$feed" && pwd)
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-"$root/dotnet/make_targeting_pack.sh" "$TAV_PACKS_ROOT" net10.0 >/dev/null
+# The stand-in WinForms targeting pack of the hosts' runtime. Making it also
+# brings that runtime's Windows Desktop pack into the shared cache, where the
+# restore finds it: with DisableTransitiveFrameworkReferenceDownloads set (as
+# dotnet/Directory.Build.props does), the restore does not fetch that pack.
+"$root/dotnet/make_targeting_pack.sh" "$TAV_PACKS_ROOT" "$(tr -d '\r\n' <"$here/runtime_version.txt")" >/dev/null
 # A rebuilt package keeps its version: never take an older copy of it.
 rm -rf "$work/packages/tavlayer.interop" "$work/packages/tavlayer.interop.winforms"
 log=$work/publish-$name.log
