@@ -28,13 +28,17 @@ work=$(cd "$work" && pwd)
 # restore finds it: with DisableTransitiveFrameworkReferenceDownloads set (as
 # dotnet/Directory.Build.props does), the restore does not fetch that pack.
 "$root/dotnet/make_targeting_pack.sh" "$TAV_PACKS_ROOT" "$(tr -d '\r\n' <"$here/runtime_version.txt")" >/dev/null
-# A rebuilt package keeps its version: never take an older copy of it.
+# A rebuilt package keeps its version: never take an older copy of it. The
+# runtime's files are hard links to the package folder's, not copies: each
+# program carries a whole runtime.
 rm -rf "$work/packages/tavlayer.interop" "$work/packages/tavlayer.interop.winforms"
 log=$work/publish-$name.log
 if ! dotnet publish "$project" -c Release --nologo -v:q -o "$out" \
     -p:TavInteropVersion="$version" -p:TavWork="$work/$name" -p:TavPacksRoot="$TAV_PACKS_ROOT" \
     -p:RestoreAdditionalProjectSources="$feed" -p:RestorePackagesPath="$work/packages" \
-    -p:RestoreAdditionalProjectFallbackFolders="$NUGET_PACKAGES" "$@" >"$log" 2>&1; then
+    -p:RestoreAdditionalProjectFallbackFolders="$NUGET_PACKAGES" \
+    -p:CreateHardLinksForCopyFilesToOutputDirectoryIfPossible=true -p:CreateHardLinksForPublishFilesIfPossible=true \
+    -p:CreateHardLinksForCopyLocalIfPossible=true "$@" >"$log" 2>&1; then
   cat "$log" >&2
   rm -rf "$out"
   echo "publish_host.sh: dotnet publish $name failed" >&2
