@@ -17,6 +17,21 @@ static class Program
     static int Main(string[] arguments)
     {
         var check = new Checks();
+        // Whatever goes wrong is a failed check: an exception that escaped would
+        // leave the process to Wine's crash handling.
+        try
+        {
+            return Run(check, arguments);
+        }
+        catch (Exception e)
+        {
+            check.That(false, $"{e.GetType().Name} 0x{e.HResult:X8}: {e.Message}");
+            return check.Finish();
+        }
+    }
+
+    static int Run(Checks check, string[] arguments)
+    {
         if (arguments.Contains("--unregistered"))
         {
             check.Throws(ClassNotRegistered, ClassNotRegisteredText, () => new RegTav(), "new RegTav() with nothing registered");

@@ -20,7 +20,19 @@ static class Program
         Application.EnableVisualStyles();
         Application.SetCompatibleTextRenderingDefault(false);
         var check = new Checks();
-        var reader = new Reader();
+        // An exception from an event handler is a failed check, not WinForms' dialog.
+        Application.SetUnhandledExceptionMode(UnhandledExceptionMode.CatchException);
+        Application.ThreadException += (s, e) => check.That(false, $"an event handler threw {e.Exception}");
+        Reader reader;
+        try
+        {
+            reader = new Reader();
+        }
+        catch (Exception e)
+        {
+            check.That(false, $"the virtual reader's controller: {e.GetType().Name} 0x{e.HResult:X8}: {e.Message}");
+            return check.Finish();
+        }
         using var boxes = new Boxes();
         check.Step("an enrollment and two verifications", () => EnrolAndVerify(check, reader));
         check.Step("twenty forms", () => OpenAndClose(check, reader, 20));

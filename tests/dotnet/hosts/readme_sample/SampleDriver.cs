@@ -13,7 +13,22 @@ static class SampleDriver
     [ModuleInitializer]
     internal static void Start()
     {
-        reader = new Reader();
+        // An exception from the sample's handlers is a failed check, not WinForms' dialog.
+        Application.SetUnhandledExceptionMode(UnhandledExceptionMode.CatchException);
+        Application.ThreadException += (s, e) =>
+        {
+            check.That(false, $"the sample threw {e.Exception}");
+            Application.Exit();
+        };
+        try
+        {
+            reader = new Reader();
+        }
+        catch (Exception e)
+        {
+            check.That(false, $"the virtual reader's controller: {e.GetType().Name} 0x{e.HResult:X8}: {e.Message}");
+            Environment.Exit(check.Finish());
+        }
         reader.Plays("q0 q0 q0 q0 done:7");
         Application.Idle += WatchTitle;
         Application.ApplicationExit += (s, e) => Environment.ExitCode = check.Finish();

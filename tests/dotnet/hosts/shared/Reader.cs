@@ -8,11 +8,14 @@ sealed class Reader
     public const int NotATemplate = unchecked((int)0x80040302);
     public const string NotATemplateText = "The bytes are not a fingerprint template";
 
+    // The controller's class (its ProgID is tavsim.Controller).
+    static readonly Guid ControllerClass = new("6D2A70AA-EA15-4793-B440-2BE7C1C2D2C9");
+
     readonly dynamic controller;
 
     public Reader()
     {
-        var type = Type.GetTypeFromProgID("tavsim.Controller", throwOnError: true)!;
+        var type = Type.GetTypeFromCLSID(ControllerClass, null, throwOnError: true)!;
         controller = Activator.CreateInstance(type)!;
         controller.Reset();
         controller.AutoPlayPause(20);
