@@ -23,4 +23,6 @@ if [ $# -eq 4 ]; then
 fi
 # mscoree must stay enabled: Wine's loader needs it to map IL-only assemblies.
 export WINEDLLOVERRIDES="mshtml="
+# The prefix's running server, not a second one (see dotnet/env.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/../../../dotnet/outer_tmpdir.sh"
 exec "$launcher" "$program"

@@ -16,6 +16,8 @@ for client in "$with" "$without"; do
     exit 77
   fi
 done
+# Wine's own temporary folder, as every other test has it (see dotnet/env.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/../../../dotnet/outer_tmpdir.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/private_prefix.sh"
 private_prefix "$folder"
 "$launcher" --bits-of "$reader" regsvr32 /s "$reader" </dev/null
