@@ -10,7 +10,13 @@ export NUGET_HTTP_CACHE_PATH=$tav_dotnet_home/http-cache
 export NUGET_PLUGINS_CACHE_PATH=$tav_dotnet_home/plugins-cache
 export NUGET_SCRATCH=$tav_dotnet_home/scratch
 # NuGet's lock files go to the temporary folder, its migration marker to the
-# user's data folder: both here too.
+# user's data folder: both here too. Wine, though, finds a prefix's running
+# server through the temporary folder: a Wine program started with this one
+# would start a second server on the same prefix, which has none of what the
+# first has not saved yet (a registration just made), and both then write the
+# prefix's registry. A step that starts Wine sources dotnet/outer_tmpdir.sh
+# first, which puts the caller's temporary folder back.
+export TAV_OUTER_TMPDIR=${TAV_OUTER_TMPDIR-${TMPDIR-}}
 export TMPDIR=$tav_dotnet_home/tmp
 export XDG_DATA_HOME=$tav_dotnet_home/share
 mkdir -p "$TMPDIR" "$XDG_DATA_HOME"

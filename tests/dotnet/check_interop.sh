@@ -13,6 +13,6 @@ for f in "$checker" "$feed/tavlayer.Interop.$version.nupkg" "$feed/tavlayer.Inte
 done
 rm -rf "$out"
 mkdir -p "$out"
-"$launcher" "$dumper" "$library" "$out/type_library.txt" </dev/null
+(source "$(dirname "${BASH_SOURCE[0]}")/../../dotnet/outer_tmpdir.sh" && "$launcher" "$dumper" "$library" "$out/type_library.txt" </dev/null)
 dotnet "$checker" "$out/type_library.txt" "$feed/tavlayer.Interop.$version.nupkg" \
   "$feed/tavlayer.Interop.WinForms.$version.nupkg" "$out"
