@@ -8,7 +8,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../../dotnet/outer_tmpdir.sh"
 server=server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
-found=$(find "${TMPDIR:-/tmp}" -maxdepth 3 -path "*/wine-*/$server/socket" -type s 2>/dev/null | head -1)
+# Other tests' folders come and go meanwhile: find may meet one that has
+# gone, which is no verdict of this test.
+found=$(find "${TMPDIR:-/tmp}" -maxdepth 3 -path "*/wine-*/$server/socket" -type s -print -quit 2>/dev/null || true)
 if [ -n "$found" ]; then
   echo "ok: the running server's socket is where Wine programs started here look: $found"
   echo "1 passed, 0 failed"
