@@ -23,6 +23,11 @@ version=$("$root/dotnet/package_version.sh" "$version_file")
 feed=$(cd "$feed" && pwd)
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+# One publish at a time: the programs of a build are published in parallel,
+# and they share the stand-in pack (made below if missing) and the restore
+# folder (whose tavlayer packages each publish replaces).
+exec 9>"$work/publish.lock"
+flock 9
 # The stand-in WinForms targeting pack of the hosts' runtime. Making it also
 # brings that runtime's Windows Desktop pack into the shared cache, where the
 # restore finds it: with DisableTransitiveFrameworkReferenceDownloads set (as
