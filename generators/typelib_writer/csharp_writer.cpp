@@ -1,4 +1,5 @@
 #include "generators/typelib_writer/csharp_writer.h"
+#include "generators/typelib_writer/text.h"
 
 #include <cstdio>
 #include <set>
@@ -9,21 +10,6 @@ namespace tav::generators {
 namespace {
 
 namespace td = type_description;
-
-std::string narrow(std::wstring_view s) { return std::string(s.begin(), s.end()); }
-
-template <class... Args>
-std::string format(const char* pattern, Args... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return buffer;
-}
-
-std::string guid_string(const GUID& g) {
-    return format("%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", static_cast<unsigned long>(g.Data1),
-                  g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-                  g.Data4[6], g.Data4[7]);
-}
 
 // The description may grow a type or a shape this writer has no C# for: the
 // build stops rather than write a declaration that does not match.

@@ -1,4 +1,5 @@
 #include "generators/typelib_writer/header_writer.h"
+#include "generators/typelib_writer/text.h"
 
 #include <cstdio>
 #include <string_view>
@@ -7,22 +8,6 @@ namespace tav::generators {
 namespace {
 
 namespace td = type_description;
-
-std::string narrow(std::wstring_view s) { return std::string(s.begin(), s.end()); }
-
-template <class... Args>
-std::string format(const char* pattern, Args... args) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return buffer;
-}
-
-// "3E56705B-6F07-4EF1-871F-609E5C0CF9F0"
-std::string guid_string(const GUID& g) {
-    return format("%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", static_cast<unsigned long>(g.Data1),
-                  g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-                  g.Data4[6], g.Data4[7]);
-}
 
 // "0x3e56705b, 0x6f07, 0x4ef1, 0x87, 0x1f, ..." as DEFINE_GUID and __CRT_UUID_DECL take it.
 std::string guid_arguments(const GUID& g) {
