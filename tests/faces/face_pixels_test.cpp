@@ -5,6 +5,7 @@
 // the screen's own resolution.
 #include "tests/container/controls.h"
 #include "tests/faces/canvas.h"
+#include "tests/faces/solid_picture.h"
 #include "tests/support/face_reading.h"
 
 #include "enroll/reg_tav_face.h"
@@ -166,26 +167,6 @@ TEST_P(FacePixels, TheLabelShowsItsCaptionInsideItsRectangle) {
     canvas blank(expected().surface.cx, expected().surface.cy);
     ASSERT_EQ(draw(control.get(), blank.dc(), natural()), S_OK);
     EXPECT_EQ(blank.dark_pixels(label), 0);
-}
-
-com_ptr<IPictureDisp> solid_picture(COLORREF colour) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
-    {
-        unique_memory_dc dc(screen);
-        const selection with_bitmap(dc.get(), bitmap);
-        const RECT all{0, 0, 8, 8};
-        unique_brush brush(CreateSolidBrush(colour));
-        FillRect(dc.get(), &all, brush.get());
-    }
-    ReleaseDC(nullptr, screen);
-    PICTDESC desc{};
-    desc.cbSizeofstruct = sizeof(desc);
-    desc.picType = PICTYPE_BITMAP;
-    desc.bmp.hbitmap = bitmap;
-    com_ptr<IPictureDisp> picture;
-    OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, picture.put_void());  // owns the bitmap
-    return picture;
 }
 
 TEST_P(FacePixels, APictureFillsItsBoxInsideTheBorderUntilCleared) {

@@ -7,6 +7,7 @@
 // label's text as large; nothing is drawn outside the bounds.
 #include "tests/container/controls.h"
 #include "tests/faces/canvas.h"
+#include "tests/faces/solid_picture.h"
 #include "tests/support/atl_host.h"
 
 #include "framework/error.h"
@@ -68,26 +69,6 @@ constexpr COLORREF red = RGB(255, 0, 0);
 COLORREF surface_colour() { return GetSysColor(COLOR_BTNFACE); }
 
 bool dark(COLORREF c) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; }
-
-com_ptr<IPictureDisp> solid_picture(COLORREF colour) {
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
-    {
-        unique_memory_dc dc(screen);
-        const selection with_bitmap(dc.get(), bitmap);
-        const RECT all{0, 0, 8, 8};
-        unique_brush brush(CreateSolidBrush(colour));
-        FillRect(dc.get(), &all, brush.get());
-    }
-    ReleaseDC(nullptr, screen);
-    PICTDESC desc{};
-    desc.cbSizeofstruct = sizeof(desc);
-    desc.picType = PICTYPE_BITMAP;
-    desc.bmp.hbitmap = bitmap;
-    com_ptr<IPictureDisp> picture;
-    OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, picture.put_void());
-    return picture;
-}
 
 // A target device record naming the display, with the names after the header.
 std::vector<BYTE> display_device() {
