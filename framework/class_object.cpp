@@ -27,14 +27,6 @@ HRESULT hand_out(instance_maker maker, REFIID riid, void** out) noexcept {
 
 }  // namespace
 
-HRESULT get_class_object(std::span<const class_entry> classes, REFCLSID clsid, REFIID riid, void** out) noexcept {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    for (const class_entry& entry : classes)
-        if (*entry.clsid == clsid) return hand_out(entry.make, riid, out);
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
-
 HRESULT get_class_object(std::span<const control_class* const> controls, REFCLSID clsid, REFIID riid,
                          void** out) noexcept {
     if (!out) return E_POINTER;

@@ -3,17 +3,10 @@
 #include "framework/error.h"
 #include "framework/implements.h"
 
-#include <span>
-
 namespace tav {
 
 // Makes a new instance of one class and answers riid on it.
 using instance_maker = HRESULT (*)(REFIID riid, void** out);
-
-struct class_entry {
-    const CLSID* clsid;
-    instance_maker make;
-};
 
 template <class T>
 HRESULT make_instance(REFIID riid, void** out) noexcept {
@@ -33,9 +26,6 @@ public:
 private:
     instance_maker make_;
 };
-
-// DllGetClassObject over a table of classes.
-HRESULT get_class_object(std::span<const class_entry> classes, REFCLSID clsid, REFIID riid, void** out) noexcept;
 
 // DllCanUnloadNow: no object and no class-object lock left.
 inline HRESULT can_unload_now() noexcept { return module::count() == 0 ? S_OK : S_FALSE; }
