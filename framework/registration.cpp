@@ -142,52 +142,45 @@ std::vector<registry_entry> control_entries(const server_registration& server, c
     };
 }
 
-HRESULT register_server(const server_registration& server, HMODULE module) noexcept {
-    return guarded([&] {
-        const std::wstring path = file_of(module);
-        register_type_library(path);
-        for (const control_class* control : server.controls)
-            register_control(HKEY_CLASSES_ROOT, server, *control, path);
-        return S_OK;
-    });
+HRESULT register_server(inside, const server_registration& server, HMODULE module) {
+    const std::wstring path = file_of(module);
+    register_type_library(path);
+    for (const control_class* control : server.controls)
+        register_control(HKEY_CLASSES_ROOT, server, *control, path);
+    return S_OK;
 }
 
-HRESULT unregister_server(const server_registration& server) noexcept {
-    return guarded([&] {
-        unregister_controls(HKEY_CLASSES_ROOT, server);
-        unregister_type_library(server);
-        return S_OK;
-    });
+HRESULT unregister_server(inside, const server_registration& server) {
+    unregister_controls(HKEY_CLASSES_ROOT, server);
+    unregister_type_library(server);
+    return S_OK;
 }
 
-HRESULT register_server_for_user(const server_registration& server, HMODULE module) noexcept {
-    return guarded([&] {
-        const std::wstring path = file_of(module);
-        const registry_key classes = registry_key::create(HKEY_CURRENT_USER, user_classes);
-        write_type_library_keys(classes.get(), type_library_of(path).get(), path);
-        for (const control_class* control : server.controls)
-            register_control(classes.get(), server, *control, path);
-        return S_OK;
-    });
+HRESULT register_server_for_user(inside, const server_registration& server, HMODULE module) {
+    const std::wstring path = file_of(module);
+    const registry_key classes = registry_key::create(HKEY_CURRENT_USER, user_classes);
+    write_type_library_keys(classes.get(), type_library_of(path).get(), path);
+    for (const control_class* control : server.controls)
+        register_control(classes.get(), server, *control, path);
+    return S_OK;
 }
 
-HRESULT unregister_server_for_user(const server_registration& server, HMODULE module) noexcept {
-    return guarded([&] {
-        const registry_key classes = registry_key::open(HKEY_CURRENT_USER, user_classes);
-        if (!classes) return S_OK;  // nothing registered
-        unregister_controls(classes.get(), server);
-        registry_key::delete_if_empty(classes.get(), L"CLSID");  // a user's classes may have had none
-        remove_type_library_keys(classes.get(), type_library_of(file_of(module)).get());
-        return S_OK;
-    });
+HRESULT unregister_server_for_user(inside, const server_registration& server, HMODULE module) {
+    const registry_key classes = registry_key::open(HKEY_CURRENT_USER, user_classes);
+    if (!classes) return S_OK;  // nothing registered
+    unregister_controls(classes.get(), server);
+    registry_key::delete_if_empty(classes.get(), L"CLSID");  // a user's classes may have had none
+    remove_type_library_keys(classes.get(), type_library_of(file_of(module)).get());
+    return S_OK;
 }
 
-HRESULT install_server(const server_registration& server, HMODULE module, bool install,
-                       const wchar_t* command_line) noexcept {
-    if (!command_line || !*command_line) return install ? register_server(server, module) : unregister_server(server);
+HRESULT install_server(inside in, const server_registration& server, HMODULE module, bool install,
+                       const wchar_t* command_line) {
+    if (!command_line || !*command_line)
+        return install ? register_server(in, server, module) : unregister_server(in, server);
     if (std::wstring_view(command_line) != L"user")
         return raise(E_INVALIDARG, L"DllInstall takes no command line or the command line \"user\"");
-    return install ? register_server_for_user(server, module) : unregister_server_for_user(server, module);
+    return install ? register_server_for_user(in, server, module) : unregister_server_for_user(in, server, module);
 }
 
 }  // namespace tav

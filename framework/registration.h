@@ -4,6 +4,7 @@
 // for the machine or for the current user.
 #include <windows.h>
 
+#include "framework/boundary.h"
 #include "framework/control_class.h"
 
 #include <optional>
@@ -35,26 +36,29 @@ struct registry_entry {
 std::vector<registry_entry> control_entries(const server_registration& server, const control_class& control,
                                             std::wstring_view path);
 
+// The four below and install_server run inside the boundary: the exports
+// enter it and hand them the `inside`; each may throw.
+
 // DllRegisterServer: registers the type library and every control for the
 // module's own file, for the whole machine. Registering again writes the same
 // entries.
-HRESULT register_server(const server_registration& server, HMODULE module) noexcept;
+HRESULT register_server(inside, const server_registration& server, HMODULE module);
 
 // DllUnregisterServer: removes what register_server wrote for this
 // architecture, and leaves what the other architecture's registration of the
 // same library still uses (the ProgID keys both views share).
-HRESULT unregister_server(const server_registration& server) noexcept;
+HRESULT unregister_server(inside, const server_registration& server);
 
 // The same entries under HKEY_CURRENT_USER\Software\Classes, which needs no
 // administrator, and their removal; the machine's entries are not touched.
-HRESULT register_server_for_user(const server_registration& server, HMODULE module) noexcept;
-HRESULT unregister_server_for_user(const server_registration& server, HMODULE module) noexcept;
+HRESULT register_server_for_user(inside, const server_registration& server, HMODULE module);
+HRESULT unregister_server_for_user(inside, const server_registration& server, HMODULE module);
 
 // DllInstall (regsvr32 /i, /n /i:user): command line "user" registers or
 // unregisters for the current user; none or an empty one does
 // what DllRegisterServer or DllUnregisterServer does; any other is
 // E_INVALIDARG and writes nothing.
-HRESULT install_server(const server_registration& server, HMODULE module, bool install,
-                       const wchar_t* command_line) noexcept;
+HRESULT install_server(inside, const server_registration& server, HMODULE module, bool install,
+                       const wchar_t* command_line);
 
 }  // namespace tav

@@ -10,16 +10,16 @@ using tav::enter;
 using tav::inside;
 
 STDAPI DllRegisterServer() noexcept {
-    return enter([](inside) { return tav::register_server(tav::library::registration(), tav::module::instance()); });
+    return enter([](inside in) { return tav::register_server(in, tav::library::registration(), tav::module::instance()); });
 }
 
 STDAPI DllUnregisterServer() noexcept {
-    return enter([](inside) { return tav::unregister_server(tav::library::registration()); });
+    return enter([](inside in) { return tav::unregister_server(in, tav::library::registration()); });
 }
 
 STDAPI DllInstall(BOOL install, LPCWSTR command_line) noexcept {
-    return enter([&](inside) {
-        return tav::install_server(tav::library::registration(), tav::module::instance(), install != FALSE,
+    return enter([&](inside in) {
+        return tav::install_server(in, tav::library::registration(), tav::module::instance(), install != FALSE,
                                    command_line);
     });
 }
